@@ -1,0 +1,283 @@
+// The varnox program end to end, in a scratch folder: console text byte for byte, exit codes,
+// and which files exist afterwards with what in them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  const std::string s = ReadAll(path);
+  return Bytes(s.begin(), s.end());
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Golden(const std::string& name) {
+  return ReadAll(fs::path(VARNOX_GOLDEN_DIR) / name);
+}
+
+class Scratch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/varnox-cli-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    dir_ = root_ / "work";
+    fs::create_directory(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(root_, ignored);
+  }
+
+  // Runs varnox in the scratch folder; prefix (for example setpriv) comes before it.
+  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {}) {
+    std::vector<std::string> argv = prefix;
+    argv.push_back(VARNOX_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    const fs::path outPath = root_ / "stdout";
+    const fs::path errPath = root_ / "stderr";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int in = ::open("/dev/null", O_RDONLY);
+      if (out < 0 || err < 0 || in < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(126);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> cargv;
+      for (std::string& a : argv) cargv.push_back(a.data());
+      cargv.push_back(nullptr);
+      ::alarm(20);  // a run that blocks is a failure, not a hang
+      ::execvp(cargv[0], cargv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Outcome o;
+    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    o.out = ReadAll(outPath);
+    o.err = ReadAll(errPath);
+    return o;
+  }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+  bool Exists(const std::string& name) const {
+    std::error_code ignored;
+    return fs::symlink_status(dir_ / name, ignored).type() != fs::file_type::not_found;
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+  fs::path dir_;
+};
+
+const Bytes kMixed = {0x41, 0x41, 0x41, 0x41, 0x41, 0x42, 0x43, 0x43};
+
+TEST_F(Scratch, CompressesAndReportsAsTheConsoleAlwaysShowedIt) {
+  WriteBytes(Path("pic.bin"), kMixed);
+  const Outcome o = Run({"pic.bin", "pic.vnx"});
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.out, Golden("mixed.txt"));
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(ReadBytes(Path("Dict.bin")), Bytes({0x41, 0x42, 0x43}));
+  EXPECT_EQ(ReadBytes(Path("temp.cmp")), Bytes({0xFF, 0x00, 0x02, 0x01, 0x02, 0x02}));
+  EXPECT_EQ(ReadBytes(Path("pic.vnx")), Bytes({0xC0, 0x84, 0x8B, 0xEF}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Dict.bin", "pic.bin", "pic.vnx", "temp.cmp"}));
+}
+
+TEST_F(Scratch, EmptyInputGivesTheEndCodeAndSaysThereIsNoPercentage) {
+  WriteBytes(Path("empty"), {});
+  const Outcome o = Run({"empty", "out"});
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.out, Golden("empty.txt"));
+  EXPECT_EQ(ReadBytes(Path("out")), Bytes({0xFB}));
+  EXPECT_EQ(ReadBytes(Path("Dict.bin")), Bytes());
+}
+
+TEST_F(Scratch, WrongArgumentCountShowsUsageAndTouchesNothing) {
+  WriteBytes(Path("a"), kMixed);
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"a"}, {"a", "b", "c"}}) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.out, Golden("usage.txt"));
+    EXPECT_EQ(Files(), std::vector<std::string>{"a"});
+  }
+}
+
+TEST_F(Scratch, ThirteenValuesStopAfterTheDictionary) {
+  Bytes input;
+  for (std::uint8_t v = 0; v < 13; ++v) input.insert(input.end(), 3, static_cast<std::uint8_t>(v * 7));
+  WriteBytes(Path("in"), input);
+  WriteBytes(Path("out"), {1, 2, 3});
+  const Outcome o = Run({"in", "out"});
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.out, Golden("too_large.txt"));
+  EXPECT_EQ(ReadBytes(Path("Dict.bin")).size(), 13u);
+  EXPECT_FALSE(Exists("temp.cmp"));
+  EXPECT_EQ(ReadBytes(Path("out")), Bytes({1, 2, 3}));
+}
+
+TEST_F(Scratch, MissingInputIsError2AndCreatesNothing) {
+  const Outcome o = Run({"nothere.bin", "out"});
+  EXPECT_EQ(o.exitCode, 2);
+  EXPECT_EQ(o.out, Golden("missing_input.txt"));
+  EXPECT_NE(o.err.find("nothere.bin"), std::string::npos) << o.err;
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(Scratch, MissingFolderIsError3) {
+  const Outcome o = Run({"nofolder/in.bin", "out"});
+  EXPECT_EQ(o.exitCode, 3);
+  EXPECT_NE(o.out.find("Runtime error 003 at 0001:0001.\r\n"), std::string::npos);
+}
+
+TEST_F(Scratch, DirectoryOrPipeAsInputIsAccessDeniedAtOnce) {
+  fs::create_directory(Path("folder"));
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0644), 0);
+  for (const char* name : {"folder", "pipe", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    const Outcome o = Run({name, "out"});
+    EXPECT_EQ(o.exitCode, 5);
+    EXPECT_TRUE(o.out.ends_with("Building Dictionary......\r\nRuntime error 005 at 0001:0001.\r\n"))
+        << o.out;
+    EXPECT_NE(o.err.find(name), std::string::npos) << o.err;
+    EXPECT_FALSE(Exists("Dict.bin"));
+    EXPECT_FALSE(Exists("out"));
+  }
+}
+
+TEST_F(Scratch, OutputThatCannotBeWrittenIsError101WithoutDone) {
+  WriteBytes(Path("in"), kMixed);
+  const Outcome o = Run({"in", "/dev/full"});
+  EXPECT_EQ(o.exitCode, 101);
+  EXPECT_TRUE(o.out.ends_with("4 unused bits filled with 1s\r\nRuntime error 101 at 0003:0005.\r\n"))
+      << o.out;
+  EXPECT_EQ(o.out.find("Done."), std::string::npos);
+}
+
+TEST_F(Scratch, OutputThatIsAFolderIsAccessDenied) {
+  WriteBytes(Path("in"), kMixed);
+  fs::create_directory(Path("out"));
+  const Outcome o = Run({"in", "out"});
+  EXPECT_EQ(o.exitCode, 5);
+  EXPECT_TRUE(o.out.ends_with("Phase Two Compressing......\r\nRuntime error 005 at 0003:0002.\r\n"))
+      << o.out;
+}
+
+TEST_F(Scratch, ReadOnlyInputCompresses) {
+  WriteBytes(Path("in"), kMixed);
+  fs::permissions(Path("in"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> prefix;
+  if (::geteuid() == 0) {
+    // Root may write any file, so only another user shows the open mode.
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is missing";
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(dir_, fs::perms::all);
+    prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  const Outcome o = Run({"in", "out"}, prefix);
+  EXPECT_EQ(o.exitCode, 0) << o.out << o.err;
+  EXPECT_EQ(ReadBytes(Path("out")), Bytes({0xC0, 0x84, 0x8B, 0xEF}));
+}
+
+TEST_F(Scratch, OutputMayBeTheInput) {
+  WriteBytes(Path("pic"), kMixed);
+  const Outcome o = Run({"pic", "pic"});
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("pic")), Bytes({0xC0, 0x84, 0x8B, 0xEF}));
+}
+
+struct RefusedName {
+  const char* label;
+  std::vector<std::string> args;
+  const char* link;        // made as a symbolic link to linkTarget first, if set
+  const char* linkTarget;
+  bool hardLink;
+};
+
+void PrintTo(const RefusedName& c, std::ostream* os) { *os << c.label; }
+
+class RefusesNames : public Scratch, public ::testing::WithParamInterface<RefusedName> {};
+
+TEST_P(RefusesNames, BeforeAnyFileIsTouched) {
+  const RefusedName& c = GetParam();
+  const Bytes dictionary = {9, 8, 7};
+  const Bytes tokens = {0, 1, 2, 3};
+  WriteBytes(Path("Dict.bin"), dictionary);
+  WriteBytes(Path("temp.cmp"), tokens);
+  WriteBytes(Path("pic"), kMixed);
+  if (c.link != nullptr) {
+    if (c.hardLink)
+      fs::create_hard_link(Path(c.linkTarget), Path(c.link));
+    else
+      fs::create_symlink(c.linkTarget, Path(c.link));
+  }
+  const std::vector<std::string> before = Files();
+  const Outcome o = Run(c.args);
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_EQ(o.out, Golden("usage.txt").substr(0, Golden("usage.txt").find("Usage")));
+  EXPECT_NE(o.err.find("refusing"), std::string::npos) << o.err;
+  EXPECT_EQ(ReadBytes(Path("Dict.bin")), dictionary);
+  EXPECT_EQ(ReadBytes(Path("temp.cmp")), tokens);
+  EXPECT_EQ(ReadBytes(Path("pic")), kMixed);
+  EXPECT_EQ(Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, RefusesNames,
+    ::testing::Values(
+        RefusedName{"InputIsDictionary", {"Dict.bin", "out"}, nullptr, nullptr, false},
+        RefusedName{"OutputIsDictionaryOtherCase", {"pic", "DICT.BIN"}, nullptr, nullptr, false},
+        RefusedName{"OutputIsTokenFileByPath", {"pic", "./Temp.CMP"}, nullptr, nullptr, false},
+        RefusedName{"InputIsTokenFile", {"temp.cmp", "out"}, nullptr, nullptr, false},
+        RefusedName{"OutputLinksToDictionary", {"pic", "link"}, "link", "Dict.bin", false},
+        RefusedName{"OutputLinksToMissingFixedName", {"pic", "link"}, "link", "./TEMP.cmp", false},
+        RefusedName{"OutputIsHardLinkToTokens", {"pic", "hard"}, "hard", "temp.cmp", true}),
+    [](const auto& p) { return p.param.label; });
+
+TEST_F(Scratch, FileLongerThanItsSizeIsNotTakenForEmpty) {
+  // A /proc file says it holds 0 bytes and then gives text: nothing about it can be trusted.
+  const Outcome o = Run({"/proc/self/status", "out"});
+  EXPECT_EQ(o.exitCode, 9);
+  EXPECT_EQ(o.out.find("Done."), std::string::npos);
+  EXPECT_NE(o.err.find("changed while it was read"), std::string::npos) << o.err;
+  EXPECT_FALSE(Exists("out"));
+}
+
+}  // namespace
