@@ -60,7 +60,8 @@ class Scratch : public ::testing::Test {
   }
 
   // Runs varnox in the scratch folder; prefix (for example setpriv) comes before it.
-  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {}) {
+  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {},
+              const std::vector<std::string>& environment = {}) {
     std::vector<std::string> argv = prefix;
     argv.push_back(VARNOX_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -72,6 +73,7 @@ class Scratch : public ::testing::Test {
       const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int in = ::open("/dev/null", O_RDONLY);
       if (out < 0 || err < 0 || in < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(126);
+      for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
       ::dup2(in, 0);
       ::dup2(out, 1);
       ::dup2(err, 2);
@@ -279,5 +281,93 @@ TEST_F(Scratch, FileLongerThanItsSizeIsNotTakenForEmpty) {
   EXPECT_NE(o.err.find("changed while it was read"), std::string::npos) << o.err;
   EXPECT_FALSE(Exists("out"));
 }
+
+// Faults injected by the preloaded shim: writes that fail, reads that fail, files that change
+// between the passes. Each must end in an error with no "Done." and no output claimed.
+struct Fault {
+  const char* label;
+  std::size_t inputSize;
+  std::vector<std::string> environment;
+  const char* consoleEnd;  // what standard output must end with
+  int exitCode;
+  bool outputCreated;
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.label; }
+
+class Faults : public Scratch, public ::testing::WithParamInterface<Fault> {};
+
+// A picture of three values in short runs, so that every file of the run is big.
+Bytes Picture(std::size_t size) {
+  Bytes input(size);
+  for (std::size_t i = 0; i < size; ++i) input[i] = static_cast<std::uint8_t>(0x41 + (i / 2) % 3);
+  return input;
+}
+
+TEST_P(Faults, EndTheRunWithAnErrorAndNoDone) {
+  const Fault& f = GetParam();
+  WriteBytes(Path("in"), Picture(f.inputSize));
+  std::vector<std::string> environment = f.environment;
+  environment.push_back(std::string("LD_PRELOAD=") + VARNOX_FAULT_SHIM);
+  environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  const Outcome o = Run({"in", "out"}, {}, environment);
+  EXPECT_EQ(o.exitCode, f.exitCode) << o.out << o.err;
+  EXPECT_TRUE(o.out.ends_with(f.consoleEnd)) << o.out;
+  EXPECT_EQ(o.out.find("Done."), std::string::npos);
+  EXPECT_FALSE(o.err.empty());
+  EXPECT_EQ(Exists("out"), f.outputCreated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Faults,
+    ::testing::Values(
+        Fault{"DictionaryWriteFails", 100, {"FAULT_FILE=Dict.bin", "FAULT_WRITE_AT=0"},
+              "Runtime error 101 at 0001:0005.\r\n", 101, false},
+        Fault{"TokenWriteFailsInTheSecondBlock", 200000, {"FAULT_FILE=temp.cmp", "FAULT_WRITE_AT=70000"},
+              "Phase One Compressing......\r\nRuntime error 101 at 0002:0005.\r\n", 101, false},
+        Fault{"OutputWriteFailsPartWay", 600000, {"FAULT_FILE=out", "FAULT_WRITE_AT=1000"},
+              "Phase Two Compressing......\r\nRuntime error 101 at 0003:0005.\r\n", 101, true},
+        Fault{"FirstReadFails", 100, {"FAULT_FILE=in", "FAULT_READ_EIO=0,1"},
+              "Building Dictionary......\r\nRuntime error 100 at 0001:0004.\r\n", 100, false},
+        Fault{"SecondBlockReadFails", 100000, {"FAULT_FILE=in", "FAULT_READ_EIO=0,2"},
+              "Building Dictionary......\r\nRuntime error 100 at 0001:0004.\r\n", 100, false},
+        Fault{"TokenPassReadFails", 100, {"FAULT_FILE=in", "FAULT_READ_EIO=1,1"},
+              "Phase One Compressing......\r\nRuntime error 100 at 0002:0004.\r\n", 100, false},
+        Fault{"InputShrinksBetweenPasses", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:truncate=50"},
+              "Phase One Compressing......\r\n", 9, false},
+        Fault{"InputGrowsBetweenPasses", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:append=65"},
+              "Phase One Compressing......\r\n", 9, false},
+        Fault{"InputGetsANewValue", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:poke=77,153"},
+              "Phase One Compressing......\r\nNot Found in Dictionary Error!\r\n", 9, false},
+        Fault{"TokenFileAltered", 100, {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:poke=0,200"},
+              "Phase Two Compressing......\r\n", 9, true},
+        Fault{"TokenFileCutInsideARun", 100, {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:truncate=1"},
+              "Phase Two Compressing......\r\n", 9, true}),
+    [](const auto& p) { return p.param.label; });
+
+struct LinkedToFull {
+  const char* file;
+  const char* consoleEnd;
+};
+
+void PrintTo(const LinkedToFull& l, std::ostream* os) { *os << l.file; }
+
+class WritesToAFullDisk : public Scratch, public ::testing::WithParamInterface<LinkedToFull> {};
+
+TEST_P(WritesToAFullDisk, StopWithError101) {
+  WriteBytes(Path("in"), kMixed);
+  fs::create_symlink("/dev/full", Path(GetParam().file));
+  const Outcome o = Run({"in", "out"});
+  EXPECT_EQ(o.exitCode, 101);
+  EXPECT_TRUE(o.out.ends_with(GetParam().consoleEnd)) << o.out;
+  EXPECT_EQ(o.out.find("Done."), std::string::npos);
+  EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, WritesToAFullDisk,
+    ::testing::Values(LinkedToFull{"Dict.bin", "Building Dictionary......\r\nRuntime error 101 at 0001:0005.\r\n"},
+                      LinkedToFull{"temp.cmp", "Phase One Compressing......\r\nRuntime error 101 at 0002:0005.\r\n"},
+                      LinkedToFull{"out", "4 unused bits filled with 1s\r\nRuntime error 101 at 0003:0005.\r\n"}));
 
 }  // namespace
