@@ -80,7 +80,7 @@ class Scratch : public ::testing::Test {
       std::vector<char*> cargv;
       for (std::string& a : argv) cargv.push_back(a.data());
       cargv.push_back(nullptr);
-      ::alarm(20);  // a run that blocks is a failure, not a hang
+      ::alarm(timeoutSeconds_);  // a run that blocks is a failure, not a hang
       ::execvp(cargv[0], cargv.data());
       ::_exit(127);
     }
@@ -107,6 +107,7 @@ class Scratch : public ::testing::Test {
 
   fs::path root_;
   fs::path dir_;
+  unsigned timeoutSeconds_ = 20;
 };
 
 const Bytes kMixed = {0x41, 0x41, 0x41, 0x41, 0x41, 0x42, 0x43, 0x43};
@@ -223,6 +224,35 @@ TEST_F(Scratch, OutputMayBeTheInput) {
   const Outcome o = Run({"pic", "pic"});
   EXPECT_EQ(o.exitCode, 0);
   EXPECT_EQ(ReadBytes(Path("pic")), Bytes({0xC0, 0x84, 0x8B, 0xEF}));
+}
+
+TEST_F(Scratch, InputAbove4GiBGivesTheRightFigures) {
+  // 18 s or more and 700 MB of disk: run where VARNOX_BIG_TEST is set (CI sets it).
+  if (std::getenv("VARNOX_BIG_TEST") == nullptr) GTEST_SKIP() << "set VARNOX_BIG_TEST=1 to run";
+  constexpr std::int64_t kSize = std::int64_t{5} << 30;  // 5 GiB of zero bytes, sparse
+  { std::ofstream create(Path("big")); }
+  ASSERT_EQ(::truncate(Path("big").c_str(), kSize), 0);
+  timeoutSeconds_ = 600;
+  const Outcome o = Run({"big", "big.vnx"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  // 157903209 run tokens of 34 bytes (12 bits each) and one of 14 (10 bits), then the end code:
+  // 1894838524 bits, so 236854816 bytes with 4 fill bits.
+  EXPECT_NE(o.out.find("\r\n4 unused bits filled with 1s\r\n"), std::string::npos);
+  EXPECT_NE(o.out.find("\r\nRLE Compressed             157903210\r\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\r\nNot RLE Compressed                 0\r\n"), std::string::npos);
+  EXPECT_TRUE(o.out.ends_with("Total 5368709120 bytes compressed to 236854816 bytes.\r\n"
+                              "4.41% of original size. 5131854304 bytes saved.\r\n"))
+      << o.out;
+  EXPECT_EQ(fs::file_size(Path("big.vnx")), 236854816u);
+  EXPECT_EQ(fs::file_size(Path("temp.cmp")), 157903210u * 3);
+  // Two 34-byte runs of index 0 are 1111 0000 1111, twice: F0 FF 0F.
+  std::ifstream in(Path("big.vnx"), std::ios::binary);
+  std::vector<char> head(3 * 4096);
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  for (std::size_t i = 0; i < head.size(); i += 3)
+    ASSERT_EQ(Bytes(head.begin() + static_cast<long>(i), head.begin() + static_cast<long>(i) + 3),
+              Bytes({0xF0, 0xFF, 0x0F}))
+        << "at " << i;
 }
 
 struct RefusedName {
