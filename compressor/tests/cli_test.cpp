@@ -255,6 +255,38 @@ TEST_F(Scratch, InputAbove4GiBGivesTheRightFigures) {
         << "at " << i;
 }
 
+TEST_F(Scratch, NamesWithBlanksCommasHighBytesAndLongPathsWork) {
+  const std::string odd = "a picture, \xE9t\xE9 \xFF.bin";
+  std::string deep;
+  while (deep.size() < 300) deep += std::string(40, 'd') + "/";
+  fs::create_directories(Path(deep));
+  for (const std::string& name : {odd, deep + odd}) {
+    SCOPED_TRACE(name);
+    WriteBytes(Path(name), kMixed);
+    const Outcome o = Run({name, name + ".out"});
+    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(ReadBytes(Path(name + ".out")), Bytes({0xC0, 0x84, 0x8B, 0xEF}));
+  }
+  const Outcome tooLong = Run({std::string(300, 'x'), "out"});
+  EXPECT_EQ(tooLong.exitCode, 3);
+  EXPECT_NE(tooLong.out.find("Runtime error 003 at 0001:0001.\r\n"), std::string::npos);
+}
+
+TEST_F(Scratch, FolderTheUserMayNotWriteInStopsAtTheDictionary) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root and setpriv to run as another user";
+  WriteBytes(Path("in"), kMixed);
+  fs::permissions(root_, fs::perms::all);
+  fs::permissions(Path("in"), fs::perms::owner_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const Outcome o = Run({"in", "out"}, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                        "--clear-groups"});
+  EXPECT_EQ(o.exitCode, 5);
+  EXPECT_TRUE(o.out.ends_with("Building Dictionary......\r\nRuntime error 005 at 0001:0002.\r\n"))
+      << o.out;
+  EXPECT_NE(o.err.find("Dict.bin"), std::string::npos) << o.err;
+}
+
 struct RefusedName {
   const char* label;
   std::vector<std::string> args;
@@ -369,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
               "Phase One Compressing......\r\n", 9, false},
         Fault{"InputGetsANewValue", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:poke=77,153"},
               "Phase One Compressing......\r\nNot Found in Dictionary Error!\r\n", 9, false},
+        Fault{"InputVanishesBetweenPasses", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:remove"},
+              "Phase One Compressing......\r\nRuntime error 002 at 0002:0001.\r\n", 2, false},
         Fault{"TokenFileAltered", 100, {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:poke=0,200"},
               "Phase Two Compressing......\r\n", 9, true},
         Fault{"TokenFileCutInsideARun", 100, {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:truncate=1"},

@@ -6,7 +6,8 @@
 //                   with EIO
 //   FAULT_WRITE_AT  n: writes to FAULT_FILE fail with ENOSPC once n bytes have been stored
 //   FAULT_CLOSE_CHANGE  n:action: after the n-th close of FAULT_FILE, change it on disk, where
-//                   action is "truncate=SIZE", "append=BYTE" or "poke=OFFSET,BYTE" (decimal)
+//                   action is "truncate=SIZE", "append=BYTE", "poke=OFFSET,BYTE" (decimal) or
+//                   "remove"
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,6 +103,8 @@ extern "C" int close(int fd) {
       static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
       if (out < 0 || realWrite(out, &byte, 1) != 1) std::abort();
       real(out);
+    } else if (action != nullptr && std::strcmp(action + 1, "remove") == 0) {
+      if (::unlink(path.c_str()) != 0) std::abort();
     } else if (action != nullptr && std::strncmp(action + 1, "poke=", 5) == 0) {
       char* rest = nullptr;
       const long offset = std::strtol(action + 6, &rest, 10);
