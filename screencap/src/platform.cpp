@@ -48,6 +48,17 @@ CommandTail BuildCommandTail(int argc, const char* const* argv) {
 void PreparePlatform() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  // A closed standard handle would be reused by the next open, and console
+  // output would then land in IMAGE.ASM: closed ones are opened on /dev/null.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int spare = ::open("/dev/null", O_RDWR);
+      if (spare >= 0 && spare != fd) {
+        ::dup2(spare, fd);
+        ::close(spare);
+      }
+    }
+  }
 }
 
 int OpenForReading(const char* name) {

@@ -21,7 +21,8 @@ CommandTail BuildCommandTail(int argc, const char* const* argv);
 
 // Run-wide setup: a reader that goes away on standard output must not end
 // the run, since console output reports no failure; a write beyond the
-// file size limit fails like any other write instead of ending the process.
+// file size limit fails like any other write instead of ending the process;
+// standard handles that are closed are opened on /dev/null.
 void PreparePlatform();
 
 inline constexpr int kNoHandle = -1;

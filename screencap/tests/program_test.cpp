@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,6 +251,25 @@ TEST(ProgramTest, ReaderLeavingEarlyDoesNotStopTheCapture) {
   const auto result = RunProgram(dir.path(), {"bash", "-c", script, scrgrab_test::ProgramPath()});
   EXPECT_EQ(Text(result.out), "0\n") << result.err;
   EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 21252u);
+}
+
+TEST(ProgramTest, ClosedStandardOutputDoesNotReachTheListing) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  const auto result =
+      RunProgram(dir.path(), {"bash", "-c", "exec <&- >&-; \"$0\" art.ans; echo $? >rc", scrgrab_test::ProgramPath()});
+  EXPECT_EQ(Text(ReadFileBytes(dir.path() / "rc")), "0\n");
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kArt));
+  EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 21252u);
+}
+
+TEST(ProgramTest, SampleScreenUsesAtMostTwelveByteValues) {
+  ScratchDir dir;
+  const auto result = Scrgrab(dir, {(scrgrab_test::ProjectRoot() / "samples" / "scrgrab-demo.ans").string()});
+  ASSERT_EQ(result.exitCode, 0);
+  const Bytes screen = ListedScreen(dir);
+  ASSERT_EQ(screen.size(), 4000u);
+  EXPECT_LE(std::set<std::uint8_t>(screen.begin(), screen.end()).size(), 12u);
 }
 
 TEST(ProgramTest, TerminalGetsThePictureOfTheScreen) {
