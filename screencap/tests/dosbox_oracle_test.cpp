@@ -83,7 +83,7 @@ Bytes RandomAnsi(std::uint32_t seed, int tokens) {
     } else if (kind < 43) {
       out += '\n';
     } else if (kind < 45) {
-      out += '\r';
+      out += "\r-"; // a glyph after it: see LineFeedAfterCarriageReturnAndMove
     } else if (kind < 48) {
       out += '\t';
     } else if (kind < 50) {
@@ -120,7 +120,7 @@ Bytes RandomAnsi(std::uint32_t seed, int tokens) {
       }
       out += 'm';
     } else if (kind < 91) {
-      out += next(8) == 0 ? "\x0c" : "";
+      out += next(8) == 0 ? "\x0c=" : ""; // 0Ch goes out as 0Dh: a glyph after it too
     } else {
       out += "\x1b[" + std::to_string(next(25) + 1) + ";" + std::to_string(next(80) + 1) + "H";
     }
@@ -141,7 +141,7 @@ Bytes Sample() { return scrgrab_test::ReadFileBytes(scrgrab_test::ProjectRoot() 
 const std::string k80 = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!#$%&()*+-./:<>?@_";
 
 const OracleCase kOracleCases[] = {
-    {"GlyphsAndWrap", ToBytes(k80 + k80.substr(0, 30) + "\x01\x02\x7F\xB0\xDB\xFF\x0B\x0E\x1F")},
+    {"GlyphsAndWrap", ToBytes(k80 + k80.substr(0, 30) + "\x00\x01\x02\x7F\xB0\xDB\xFF\x0B\x0E\x1F\x00"s)},
     {"ControlBytes", ToBytes("bell\a!\r\nback\b\bX\b\b\b\b\b\bY\r\n\x1b[44mtab\tA\tBC\tD\r\n\ttwo\r\ncr\rCR\nlf"s)},
     {"TabAtTheEndOfARow", ToBytes("\x1b[1;77H\x1b[42mxy\tz\x1b[3;73H\tq"s)},
     {"ScrollByLineFeeds", ToBytes(Repeat("\x1b[1;3" "4mline\x1b[0;41m end\r\n", 30) + "\x1b[43mlast")},
@@ -163,6 +163,11 @@ const OracleCase kOracleCases[] = {
     {"EndMarker", ToBytes("shown \x1b[32mgreen\x1a" "\x1b[2Jhidden"s)},
     {"CutOffSequence", ToBytes("text\x1b[1;3"s)},
     {"CutOffEscape", ToBytes("text\x1b"s)},
+    {"FullRowsThenLineEnds", ToBytes(Repeat("\x1b[0;1;3" "6;44m" + k80 + "\x1b[0m\r\n", 14))},
+    {"ArtStyle", ToBytes("\x1b[0m\x1b[2J\x1b[1;1H" +
+                         Repeat("\x1b[0;34m\xDC\xDC\x1b[1;44m\xB0\xB1\xB2\x1b[3C\x1b[0;31;41m\xDB\x1b[1m\xDF\xDF"
+                                "\x1b[0;5;30;47m\xC4\xC4\x1b[0m\x1b[2C\xFA", 40) +
+                         "\r\n\x1b[0;1mdone\x1b[0m\r\n\x1a" "SAUCE00 trailing record"s)},
     {"Sample", Sample()},
     {"Random1", RandomAnsi(1, 400)},
     {"Random2", RandomAnsi(2, 400)},
@@ -177,6 +182,9 @@ const OracleCase kOracleCases[] = {
      "until an ESC[m ending in another parameter; here they get 07h"},
     {"ModeMarker", ToBytes("\x1b[=7hA\x1b[?7hB"s), "DOSBox knows no '=' or '?' marker and prints the '7h' after it"},
     {"WrapOff", ToBytes("\x1b[7l" + k80 + "XYZ"), "DOSBox has no wrap-off mode"},
+    {"LineFeedAfterCarriageReturnAndMove", ToBytes("AB\r\x1b[5C\nX"s),
+     "DOSBox lets a line feed keep the column when the last byte it drew was a carriage return "
+     "(CR, ESC[5C, LF leaves the cursor on column 5); here a line feed always goes to column 0"},
     {"KeyReassignment", ToBytes("\x1b[65;\"dir\";13pX"s), "DOSBox prints the strings of a key reassignment"},
 };
 
