@@ -19,13 +19,13 @@ int CountParameter(const std::vector<std::uint16_t>& params, std::size_t i) {
   return params[i];
 }
 
-bool HasParameter(const std::vector<std::uint16_t>& params, std::uint16_t value) {
+// Mode 7 is line wrap; the console has no other mode.
+void SetMode(TextScreen& screen, const std::vector<std::uint16_t>& params, bool on) {
   for (const std::uint16_t p : params) {
-    if (p == value) {
-      return true;
+    if (p == kWrapMode) {
+      screen.wrap = on;
     }
   }
-  return false;
 }
 
 void DoControl(TextScreen& screen, std::uint8_t byte) {
@@ -83,15 +83,11 @@ void DoSequence(TextScreen& screen, const ConsoleParser& parser, std::uint8_t fi
     case 'm': // SGR: ESC[n;...m
       screen.attribute = ApplyGraphicRendition(screen.attribute, params);
       break;
-    case 'h': // SM: ESC[=7h or ESC[?7h or ESC[7h, wrap on
-      if (HasParameter(params, kWrapMode)) {
-        screen.wrap = true;
-      }
+    case 'h': // SM: ESC[=7h, ESC[?7h or ESC[7h, wrap on
+      SetMode(screen, params, true);
       break;
-    case 'l': // RM: ESC[=7l or ESC[?7l or ESC[7l, wrap off
-      if (HasParameter(params, kWrapMode)) {
-        screen.wrap = false;
-      }
+    case 'l': // RM: ESC[=7l, ESC[?7l or ESC[7l, wrap off
+      SetMode(screen, params, false);
       break;
     case 'p': // key reassignment: ESC[code;"text"p, no effect on the screen
       break;

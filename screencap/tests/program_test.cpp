@@ -291,6 +291,13 @@ TEST(ProgramTest, TerminalGetsThePictureBeforeTheMessage) {
             scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen(ToBytes(kArt))) + kErrorMessage);
 }
 
+TEST(ProgramTest, TerminalGetsTheClearedScreenBeforeAReadError) {
+  ScratchDir dir;
+  const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "/proc/self/mem"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen({})) + kErrorMessage);
+}
+
 TEST(ProgramTest, TerminalGetsOnlyTheMessageWhenNothingWasShown) {
   ScratchDir dir;
   const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "missing.ans"});
