@@ -12,9 +12,8 @@ namespace scrgrab {
 
 namespace {
 
-
 // The name as the system sees it: up to its first 00h.
-std::string ShownName(const CaptureRun& run) { return run.fileName.c_str(); }
+std::string ShownName(const CaptureRun& run) { return run.fileName.substr(0, run.fileName.find('\0')); }
 
 std::string_view ErrorMessageText(std::uint8_t n) { return n == kExitIoError ? ": I/O ERROR" : ""; }
 

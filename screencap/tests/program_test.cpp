@@ -200,12 +200,18 @@ TEST(ProgramTest, FailedReadLeavesAnEmptyListing) {
 }
 
 // Runs scrgrab as an ordinary user: as "nobody" when the tests run as root.
+// The program runs from a copy in the scratch folder, which that user can
+// reach wherever the build lies.
 ProgramResult ScrgrabAsUser(const ScratchDir& dir, const std::vector<std::string>& args) {
   std::vector<std::string> argv;
   if (::geteuid() == 0) {
     argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
   }
-  argv.push_back(scrgrab_test::ProgramPath());
+  const fs::path copy = dir.path() / "scrgrab";
+  fs::copy_file(scrgrab_test::ProgramPath(), copy);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  argv.push_back(copy.string());
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(dir.path(), argv);
 }
