@@ -1,9 +1,10 @@
 // Token pass logic. The greedy rule (at a byte of index k: a run of the largest c up to 31 if the
 // next two bytes are equal to it, else a pair if the next one is, else a single) is the same as
 // cutting every maximal run of equal bytes into 34-byte run tokens and then coding the rest of
-// it (a shorter run token, a pair, a single, or nothing), which is how it is done here: the run
-// boundaries of 64 bytes at a time are found as one bit mask, and the tokens of each run are
-// stored as whole words straight into the output buffer.
+// it (a shorter run token, a pair, a single, or nothing), which is how it is done here. The run
+// ends of 64 bytes at a time are found as one bit mask; a group of 64 bytes whose runs are all
+// shorter than three bytes is its own token stream, byte for byte, through the index table; in
+// the other groups each run's tokens are stored as one word straight into the output buffer.
 #include "token_pass.h"
 
 #include <array>
@@ -17,33 +18,35 @@
 namespace varnox {
 namespace {
 
-// Stores the word's low byte first; up to four bytes, of which the caller keeps as many as its
-// tokens have (the others are overwritten by the next tokens or never written out).
+// Stores the word's low byte first; four bytes, of which the caller keeps as many as its tokens
+// have (the others are overwritten by the next tokens or never written out).
 void Store32(std::uint8_t* p, std::uint32_t word) {
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
   std::memcpy(p, &word, 4);
 }
 
-// The tokens for the rest of a run, of 0 to 33 bytes, as a word made from the index k:
-// base + k * timesIndex, of which `bytes` bytes are tokens.
-struct TailCode {
-  std::uint32_t base = 0;
-  std::uint32_t timesIndex = 0;
-  std::uint8_t bytes = 0;
-  std::uint8_t runTokens = 0;
-  std::uint8_t singleTokens = 0;
-};
+// The tokens for the rest of a run, 0 to 33 bytes of index k, by (rest << 4 | k): the token
+// bytes in bits 0..23 (lowest first), their number in bits 24..25, and in bits 32..63 what the
+// tally of a block gains (kTallyRun, kTallySingle), so that one addition counts both kinds.
+constexpr unsigned kTailBytesShift = 24;
+constexpr unsigned kTallyShift = 32;
+// The tally: run tokens in bits 0..23 (a block has fewer than 2^24), singles above.
+constexpr std::uint64_t kTallyRun = 1;
+constexpr std::uint64_t kTallySingle = 1ull << 24;
 
-constexpr std::array<TailCode, kLongestRunBytes> MakeTailCodes() {
-  std::array<TailCode, kLongestRunBytes> codes{};
-  codes[1] = TailCode{0, 0x1, 1, 0, 1};    // single: k
-  codes[2] = TailCode{0, 0x101, 2, 0, 0};  // pair: k k
-  for (std::uint32_t length = 3; length < kLongestRunBytes; ++length)
-    codes[length] = TailCode{kRunMark | (length - 3) << 16, 0x100, 3, 1, 0};  // run: FFh k c
+constexpr std::array<std::uint64_t, kLongestRunBytes * 16> MakeTailCodes() {
+  std::array<std::uint64_t, kLongestRunBytes * 16> codes{};
+  for (std::uint64_t k = 0; k < 16; ++k) {
+    codes[1 << 4 | k] = k | 1ull << kTailBytesShift | kTallySingle << kTallyShift;  // single
+    codes[2 << 4 | k] = (k | k << 8) | 2ull << kTailBytesShift;                     // pair
+    for (std::uint64_t rest = 3; rest < kLongestRunBytes; ++rest)                   // run
+      codes[rest << 4 | k] = (kRunMark | k << 8 | (rest - 3) << 16) | 3ull << kTailBytesShift |
+                             kTallyRun << kTallyShift;
+  }
   return codes;
 }
 
-constexpr std::array<TailCode, kLongestRunBytes> kTailCodes = MakeTailCodes();
+constexpr std::array<std::uint64_t, kLongestRunBytes * 16> kTailCodes = MakeTailCodes();
 
 // Bit j is set when p[j] and p[j + 1] differ, for j 0..63: the last byte of a run. Reads p[0..64].
 std::uint64_t RunEndMask(const std::uint8_t* p) {
@@ -63,90 +66,128 @@ std::uint64_t RunEndMask(const std::uint8_t* p) {
 #endif
 }
 
+// Through PutByte when the buffer has no room for whole words: it writes the full block out
+// first, exactly when the next byte comes. Returns the new output count.
+std::size_t PutSlowly(BlockWriter& writer, std::size_t out, std::uint32_t word, unsigned bytes) {
+  writer.outCount = out;
+  for (unsigned b = 0; b < bytes; ++b) PutByte(writer, static_cast<std::uint8_t>(word >> (8 * b)));
+  return writer.outCount;
+}
+
+// The output side of one block: position and tally in locals, as the byte stores into the
+// buffer could otherwise alias them and force a reload after every token.
+struct TokenOutput {
+  std::size_t out;
+  std::uint64_t tally;
+};
+
+// The 34-byte run tokens of `length` (34 or more) bytes of index k; returns what is left.
+std::size_t PutLongestRuns(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
+  const std::size_t count = length / kLongestRunBytes;
+  const std::uint32_t word = kRunMark | k << 8 | kLongestRunCount << 16;
+  if (kBlockSize - o.out >= 3 * count + 1) {
+    for (std::size_t t = 0; t < count; ++t, o.out += 3) Store32(writer.outBuf + o.out, word);
+  } else {
+    for (std::size_t t = 0; t < count; ++t) o.out = PutSlowly(writer, o.out, word, 3);
+  }
+  o.tally += count * kTallyRun;
+  return length % kLongestRunBytes;
+}
+
+// Every token of a whole run of `length` bytes of index k.
+inline void PutRun(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
+  if (length >= kLongestRunBytes) length = PutLongestRuns(writer, o, k, length);
+  const std::uint64_t code = kTailCodes[length << 4 | k];
+  const auto tokens = static_cast<std::uint32_t>(code);
+  const auto bytes = static_cast<unsigned>(code >> kTailBytesShift) & 3u;
+  if (kBlockSize - o.out >= 4) {
+    Store32(writer.outBuf + o.out, tokens);
+    o.out += bytes;
+  } else {
+    o.out = PutSlowly(writer, o.out, tokens, bytes);
+  }
+  o.tally += code >> kTallyShift;
+}
+
+// A group of 64 bytes that starts a run and ends one, with no run of three in it, is coded as its
+// own bytes' indices; the singles are the bytes that both start and end a run. Returns false,
+// storing nothing that counts, when the group is not like that or holds a byte of no entry.
+bool PutShortRunGroup(std::uint8_t* buf, TokenOutput& o, const Dictionary& dictionary,
+                      const std::uint8_t* p, std::uint64_t ends) {
+  const std::uint64_t same = ~ends;  // bit j: p[j] == p[j + 1]
+  if ((ends >> 63) == 0 || (same & (same >> 1)) != 0 || kBlockSize - o.out < 64) return false;
+  int missing = 0;
+  for (std::size_t j = 0; j < 64; ++j) {
+    const int index = dictionary.indexOf[p[j]];
+    missing |= index;  // negative once any byte is in no entry
+    buf[o.out + j] = static_cast<std::uint8_t>(index);
+  }
+  if (missing < 0) return false;
+  o.out += 64;
+  o.tally += static_cast<std::uint64_t>(std::popcount(ends & (ends << 1 | 1u))) * kTallySingle;
+  return true;
+}
+
+void AddTally(TokenCounts& counts, std::uint64_t tally) {
+  counts.runTokens += static_cast<std::int64_t>(tally % kTallySingle);
+  counts.singleTokens += static_cast<std::int64_t>(tally / kTallySingle);
+}
+
 }  // namespace
 
 void ResetTokenEncoder(TokenEncoder& encoder) { encoder = TokenEncoder{}; }
 
 TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary,
                              const std::uint8_t* block, std::size_t size, BlockWriter& writer) {
-  // The run in progress and the output position live in locals: the byte stores into the
-  // buffer could otherwise alias them and force a reload after every token.
-  int runIndex = encoder.runIndex;
-  std::size_t runLength = encoder.runLength;
-  std::int64_t runTokens = encoder.counts.runTokens;
-  std::int64_t singleTokens = encoder.counts.singleTokens;
-  std::uint8_t* const buf = writer.outBuf;
-  std::size_t out = writer.outCount;
+  if (size == 0) return TokenResult{};
+  TokenOutput o{writer.outCount, 0};
 
-  // Through PutByte when the buffer has no room for a whole word: it writes the full block out
-  // first, exactly when the next byte comes.
-  const auto putSlowly = [&](std::uint32_t word, unsigned bytes) {
-    writer.outCount = out;
-    for (unsigned b = 0; b < bytes; ++b) PutByte(writer, static_cast<std::uint8_t>(word >> (8 * b)));
-    out = writer.outCount;
-  };
-  const auto putTail = [&](std::size_t length) {
-    const TailCode& code = kTailCodes[length];
-    const std::uint32_t word = code.base + static_cast<std::uint32_t>(runIndex) * code.timesIndex;
-    if (kBlockSize - out >= 4) {
-      Store32(buf + out, word);
-      out += code.bytes;
-    } else {
-      putSlowly(word, code.bytes);
-    }
-    runTokens += code.runTokens;
-    singleTokens += code.singleTokens;
-  };
-  const auto putLongestRuns = [&](std::size_t count) {
-    const std::uint32_t word =
-        kRunMark | static_cast<std::uint32_t>(runIndex) << 8 | kLongestRunCount << 16;
-    if (kBlockSize - out >= 3 * count + 1) {
-      for (std::size_t t = 0; t < count; ++t, out += 3) Store32(buf + out, word);
-    } else {
-      for (std::size_t t = 0; t < count; ++t) putSlowly(word, 3);
-    }
-    runTokens += static_cast<std::int64_t>(count);
-  };
-  // One maximal run of the block. A run of another value ends the run in progress; the tail of
-  // a run waits, as the run may go on in the next block.
-  const auto takeRun = [&](std::uint8_t value, std::size_t length) {
-    const int index = dictionary.indexOf[value];
-    if (index != runIndex) {
-      if (runIndex >= 0) putTail(runLength);
-      if (index < 0) return false;
-      runIndex = index;
-      runLength = 0;
-    }
-    runLength += length;
-    if (runLength >= kLongestRunBytes) {
-      putLongestRuns(runLength / kLongestRunBytes);
-      runLength %= kLongestRunBytes;
-    }
-    return true;
-  };
+  // The run in progress goes on into this block when the block starts with its value, and is
+  // ended otherwise.
+  std::size_t carried = 0;  // bytes of it before the block
+  if (encoder.runIndex >= 0) {
+    if (dictionary.indexOf[block[0]] == encoder.runIndex)
+      carried = encoder.runLength;
+    else
+      PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
+  }
 
+  // Each run that ends inside the block is followed by a byte of another value: all its tokens
+  // are written at once.
   bool ok = true;
   std::size_t start = 0;  // first byte of the run being followed
+  const auto takeRun = [&](std::size_t end) {
+    const int index = dictionary.indexOf[block[start]];
+    if (index < 0) return false;
+    PutRun(writer, o, static_cast<unsigned>(index), end - start + carried);
+    carried = 0;
+    start = end;
+    return true;
+  };
   std::size_t group = 0;
   for (; ok && size - group > 64; group += 64) {
-    for (std::uint64_t ends = RunEndMask(block + group); ok && ends != 0; ends &= ends - 1) {
-      const std::size_t last = group + static_cast<std::size_t>(std::countr_zero(ends));
-      ok = takeRun(block[start], last + 1 - start);
-      if (ok) start = last + 1;
+    std::uint64_t ends = RunEndMask(block + group);
+    if (start == group && carried == 0 &&
+        PutShortRunGroup(writer.outBuf, o, dictionary, block + group, ends)) {
+      start = group + 64;
+      continue;
     }
+    for (; ok && ends != 0; ends &= ends - 1)
+      ok = takeRun(group + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
   }
-  for (std::size_t j = group; ok && j + 1 < size; ++j) {
-    if (block[j] == block[j + 1]) continue;
-    ok = takeRun(block[start], j + 1 - start);
-    if (ok) start = j + 1;
-  }
-  if (ok && start < size) ok = takeRun(block[start], size - start);
+  for (std::size_t j = group; ok && j + 1 < size; ++j)
+    if (block[j] != block[j + 1]) ok = takeRun(j + 1);
 
-  encoder.runIndex = ok ? runIndex : -1;
-  encoder.runLength = static_cast<std::uint32_t>(ok ? runLength : 0);
-  encoder.counts.runTokens = runTokens;
-  encoder.counts.singleTokens = singleTokens;
-  writer.outCount = out;
+  // The last run may go on in the next block: its 34-byte tokens are written, the rest waits.
+  const int lastIndex = ok ? dictionary.indexOf[block[start]] : -1;
+  ok = lastIndex >= 0;
+  std::size_t rest = size - start + carried;
+  if (ok && rest >= kLongestRunBytes)
+    rest = PutLongestRuns(writer, o, static_cast<unsigned>(lastIndex), rest);
+  encoder.runIndex = lastIndex;
+  encoder.runLength = ok ? static_cast<std::uint32_t>(rest) : 0;
+  AddTally(encoder.counts, o.tally);
+  writer.outCount = o.out;
   if (!ok) {
     encoder.position += static_cast<std::int64_t>(start);
     return TokenResult{false, encoder.position, block[start]};
@@ -157,12 +198,11 @@ TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary
 
 void FinishTokens(TokenEncoder& encoder, BlockWriter& writer) {
   if (encoder.runIndex < 0) return;
-  const TailCode& code = kTailCodes[encoder.runLength];
-  const std::uint32_t word =
-      code.base + static_cast<std::uint32_t>(encoder.runIndex) * code.timesIndex;
-  for (unsigned b = 0; b < code.bytes; ++b) PutByte(writer, static_cast<std::uint8_t>(word >> (8 * b)));
-  encoder.counts.runTokens += code.runTokens;
-  encoder.counts.singleTokens += code.singleTokens;
+  TokenOutput o{writer.outCount, 0};
+  PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
+  writer.outCount = o.out;
+  AddTally(encoder.counts, o.tally);
+  encoder.runIndex = -1;
   encoder.runLength = 0;
 }
 
