@@ -61,8 +61,15 @@ commands=(
 cat "$big" >/dev/null  # page-cache the input, as for every run after the first
 for i in "${!commands[@]}"; do eval "${commands[$i]}"; done  # one untimed round
 declare -A samples
+# Before each timed run the outputs of the last one are removed, untimed: truncating a large
+# file whose pages are still being written back makes the system wait, and no tool should pay for
+# the run before it.
+clean() { rm -f out.vx out.zst out.lz4 out.gz temp.cmp Dict.bin; }
 for ((r = 0; r < runs; r++)); do  # round-robin, so that a slow moment hits every tool alike
-  for i in "${!commands[@]}"; do samples[$i]+="$(time_once "${commands[$i]}") "; done
+  for i in "${!commands[@]}"; do
+    clean
+    samples[$i]+="$(time_once "${commands[$i]}") "
+  done
 done
 
 echo
@@ -85,6 +92,7 @@ awk -v v="$vmed" -v z="$zmed" -v l="$lmed" 'BEGIN {
 echo
 echo "== peak resident memory of varnox (/usr/bin/time -v)"
 for size in 1m 64m 256m; do
+  clean
   kib=$(/usr/bin/time -v "$varnox" "$data/picture-$size.bin" out.vx 2>&1 >/dev/null |
     awk -F': ' '/Maximum resident set size/ { print $2 }')
   printf '   %-5s input: %6d KiB\n' "$size" "$kib"
