@@ -27,6 +27,7 @@ void Consume(BitstreamDecoder& d, unsigned n) {
 void SetFault(BitstreamDecoder& d, StreamFault fault, std::int64_t bitOffset) {
   d.fault.fault = fault;
   d.fault.bitOffset = bitOffset;
+  d.fault.endLikeRunAt = d.endLikeRunAt;
 }
 
 void SetIndexFault(BitstreamDecoder& d, unsigned index, bool inRun) {
@@ -56,6 +57,7 @@ void DecodeCode(BitstreamDecoder& d, BlockWriter& writer, bool atEnd) {
       return;
     }
     PutByte(writer, d.entries[k]);
+    d.endLikeRunAt = -1;
     ++d.counts.indexTokens;
     ++d.counts.bytesOut;
     Consume(d, 4);
@@ -104,10 +106,14 @@ void DecodeCode(BitstreamDecoder& d, BlockWriter& writer, bool atEnd) {
     k = Peek(d, 4, 4);
     c = 16 + Peek(d, 8, 4);
   }
+  // A class-1 run of index 10xx: its first six bits are those of the end code.
+  const bool endLike = length == 12 && k >= 8;
   if (k >= d.entryCount) {
+    d.endLikeRunAt = endLike ? start : -1;
     SetIndexFault(d, k, true);
     return;
   }
+  d.endLikeRunAt = endLike ? start : -1;
   const std::uint8_t value = d.entries[k];
   for (unsigned i = 0; i < 3 + c; ++i) PutByte(writer, value);
   ++d.counts.runTokens;

@@ -50,6 +50,10 @@ struct StreamFaultReport {
   std::int64_t endCodeAt = 0;  // kBitsAfterEnd: where the end code begins
   unsigned index = 0;          // kIndexBeyondDictionary: the index
   bool inRun = false;          // kIndexBeyondDictionary: the index belongs to a run code
+  // Where a code that begins with the bits of the end code, 111110, was read as a run because 8
+  // or more bits follow it: the faulty code itself, or the code just before it; otherwise -1.
+  // Bytes left behind a stream show up this way, so the message can say so.
+  std::int64_t endLikeRunAt = -1;
 };
 
 struct DecodeCounts {
@@ -71,6 +75,7 @@ struct BitstreamDecoder {
   std::int64_t bitOffset = 0;  // stream offset of the first pending bit
   DecodeCounts counts;
   StreamFaultReport fault;     // the first fault; once set, nothing more is decoded
+  std::int64_t endLikeRunAt = -1;  // the last code, when it was a run beginning 111110
   bool ended = false;          // the end code and its fill have been read
 };
 

@@ -60,8 +60,18 @@ std::string DictionaryFaultText(const std::string& dictionaryName, const Diction
   return "";
 }
 
-std::string StreamFaultText(const std::string& inputName, const StreamFaultReport& report,
-                            unsigned entryCount) {
+namespace {
+
+std::string EndLikeHint(const StreamFaultReport& report) {
+  if (report.endLikeRunAt < 0) return "";
+  return Format(" The 111110 at bit %" PRId64
+                " was read as a run code, since 8 or more bits follow it; bytes left behind the "
+                "end of a stream look like this.",
+                report.endLikeRunAt);
+}
+
+std::string FaultSentence(const std::string& inputName, const StreamFaultReport& report,
+                          unsigned entryCount) {
   const std::string at = At(inputName, report.bitOffset);
   switch (report.fault) {
     case StreamFault::kNone:
@@ -83,6 +93,13 @@ std::string StreamFaultText(const std::string& inputName, const StreamFaultRepor
                          report.endCodeAt);
   }
   return "";
+}
+
+}  // namespace
+
+std::string StreamFaultText(const std::string& inputName, const StreamFaultReport& report,
+                            unsigned entryCount) {
+  return FaultSentence(inputName, report, entryCount) + EndLikeHint(report);
 }
 
 }  // namespace varnox
