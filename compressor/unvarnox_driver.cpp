@@ -1,9 +1,10 @@
 // The unpacker's main sequence. Places in the run-time error line are file:operation:
 //   0001 the dictionary   0002 the bitstream input   0003 the output
-//   operations as in the compressor: 0001 open, 0002 create, 0004 read, 0005 write,
+//   operations as in the compressor: 0001 open, 0002 create, 0003 size, 0004 read, 0005 write,
 //   0006 close input, 0007 close output, 0008 buffers; and 0009 putting the output in place.
 #include "unvarnox_driver.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -24,6 +25,7 @@ enum class FileRole : unsigned { kDictionary = 1, kInput = 2, kOutput = 3 };
 enum class Operation : unsigned {
   kOpen = 1,
   kCreate = 2,
+  kSize = 3,
   kRead = 4,
   kWrite = 5,
   kCloseInput = 6,
@@ -52,36 +54,38 @@ int StopOnFault(const std::string& sentence, int exitCode) {
   return exitCode;
 }
 
-struct Dictionary12 {
+struct DictionaryFile {
   std::uint8_t entries[12] = {};
   std::int64_t size = 0;
 };
 
-// Reads the whole dictionary file but keeps only what can be a dictionary; a larger file is
-// refused by its size.
-int ReadDictionary(const std::string& name, Dictionary12& dictionary) {
+// Reads the dictionary, but never more of it than can be a dictionary: a file given by mistake
+// may be large, and its size alone refuses it.
+int ReadDictionary(const std::string& name, DictionaryFile& dictionary) {
   platform::FileHandle file;
   if (const int e = platform::OpenForReading(name, file))
     return StopOnFileError(FileRole::kDictionary, Operation::kOpen, FileOp::kOpen, "open", e,
                            name);
-  std::uint8_t buffer[4096];
-  while (true) {
-    std::size_t got = 0;
-    if (const int e = platform::ReadBlock(file, buffer, sizeof buffer, got)) {
-      platform::CloseFile(file);
-      return StopOnFileError(FileRole::kDictionary, Operation::kRead, FileOp::kRead, "read", e,
-                             name);
-    }
-    if (got == 0) break;
-    for (std::size_t i = 0; i < got; ++i) {
-      const std::int64_t at = dictionary.size + static_cast<std::int64_t>(i);
-      if (at < 12) dictionary.entries[at] = buffer[i];
-    }
-    dictionary.size += static_cast<std::int64_t>(got);
+  std::int64_t measured = 0;
+  if (const int e = platform::FileSize(file, measured)) {
+    platform::CloseFile(file);
+    return StopOnFileError(FileRole::kDictionary, Operation::kSize, FileOp::kSize, "measure", e,
+                           name);
+  }
+  std::uint8_t buffer[13];
+  std::size_t got = 0;
+  if (const int e = platform::ReadBlock(file, buffer, sizeof buffer, got)) {
+    platform::CloseFile(file);
+    return StopOnFileError(FileRole::kDictionary, Operation::kRead, FileOp::kRead, "read", e,
+                           name);
   }
   if (const int e = platform::CloseFile(file))
     return StopOnFileError(FileRole::kDictionary, Operation::kCloseInput, FileOp::kCloseInput,
                            "close", e, name);
+  for (std::size_t i = 0; i < got && i < 12; ++i) dictionary.entries[i] = buffer[i];
+  // What was read counts; the measured size only tells how far a file of too many goes.
+  dictionary.size = got < sizeof buffer ? static_cast<std::int64_t>(got)
+                                        : std::max<std::int64_t>(measured, 13);
   return 0;
 }
 
@@ -105,29 +109,31 @@ struct Unpacking {
   std::string tempName;  // the new file beside it, empty until created
   platform::FileHandle input;
   TempSink sink;
-
-  int Abandon(int exitCode) {
-    platform::CloseFile(input);
-    platform::CloseFile(sink.file);
-    if (!tempName.empty()) {
-      if (const int e = platform::RemoveFile(tempName))
-        platform::ReportProblem("cannot remove the unfinished " + Quoted(tempName) + ": " +
-                                platform::ReasonText(e));
-      tempName.clear();
-    }
-    return exitCode;
-  }
 };
 
-int Unpack(Unpacking& u, const Dictionary12& dictionary) {
+// Ends a failed run: closes what is open and removes the unfinished new file, so the output
+// and its folder are as they were.
+int Abandon(Unpacking& u, int exitCode) {
+  platform::CloseFile(u.input);
+  platform::CloseFile(u.sink.file);
+  if (!u.tempName.empty()) {
+    if (const int e = platform::RemoveFile(u.tempName))
+      platform::ReportProblem("cannot remove the unfinished " + Quoted(u.tempName) + ": " +
+                              platform::ReasonText(e));
+    u.tempName.clear();
+  }
+  return exitCode;
+}
+
+int Unpack(Unpacking& u, const DictionaryFile& dictionary) {
   if (const int e = platform::OpenForReading(u.inputName, u.input))
     return StopOnFileError(FileRole::kInput, Operation::kOpen, FileOp::kOpen, "open", e,
                            u.inputName);
   if (const int e = platform::ReplacementTarget(u.outputName, u.target))
-    return u.Abandon(StopOnFileError(FileRole::kOutput, Operation::kCreate, FileOp::kCreate,
+    return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kCreate, FileOp::kCreate,
                                      "replace", e, u.outputName));
   if (const int e = platform::CreateBeside(u.target, u.tempName, u.sink.file))
-    return u.Abandon(StopOnFileError(FileRole::kOutput, Operation::kCreate, FileOp::kCreate,
+    return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kCreate, FileOp::kCreate,
                                      "create a new file beside", e, u.outputName));
 
   const std::unique_ptr<std::uint8_t[]> inBuf(new (std::nothrow) std::uint8_t[kBlockSize]);
@@ -136,7 +142,7 @@ int Unpack(Unpacking& u, const Dictionary12& dictionary) {
     platform::ConsoleWrite(RuntimeErrorText(203, static_cast<unsigned>(FileRole::kInput),
                                             static_cast<unsigned>(Operation::kBuffers)));
     platform::ReportProblem("cannot obtain the block buffers: out of memory");
-    return u.Abandon(203);
+    return Abandon(u, 203);
   }
   BlockWriter writer;
   writer.outBuf = outBuf.get();
@@ -145,11 +151,11 @@ int Unpack(Unpacking& u, const Dictionary12& dictionary) {
   ResetBlockWriter(writer);
 
   const auto writeFailed = [&]() {
-    return u.Abandon(StopOnFileError(FileRole::kOutput, Operation::kWrite, FileOp::kWrite,
+    return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kWrite, FileOp::kWrite,
                                      "write", u.sink.error, u.tempName));
   };
   const auto badStream = [&](const StreamFaultReport& report, unsigned entryCount) {
-    return u.Abandon(StopOnFault(StreamFaultText(u.inputName, report, entryCount),
+    return Abandon(u, StopOnFault(StreamFaultText(u.inputName, report, entryCount),
                                  kUnpackExitBadBitstream));
   };
 
@@ -160,7 +166,7 @@ int Unpack(Unpacking& u, const Dictionary12& dictionary) {
   while (true) {
     std::size_t got = 0;
     if (const int e = platform::ReadBlock(u.input, inBuf.get(), kBlockSize, got))
-      return u.Abandon(StopOnFileError(FileRole::kInput, Operation::kRead, FileOp::kRead, "read",
+      return Abandon(u, StopOnFileError(FileRole::kInput, Operation::kRead, FileOp::kRead, "read",
                                        e, u.inputName));
     if (got == 0) break;
     bytesIn += static_cast<std::int64_t>(got);
@@ -175,13 +181,13 @@ int Unpack(Unpacking& u, const Dictionary12& dictionary) {
   if (writer.failed) return writeFailed();
 
   if (const int e = platform::CloseFile(u.input))
-    return u.Abandon(StopOnFileError(FileRole::kInput, Operation::kCloseInput,
+    return Abandon(u, StopOnFileError(FileRole::kInput, Operation::kCloseInput,
                                      FileOp::kCloseInput, "close", e, u.inputName));
   if (const int e = platform::CloseFile(u.sink.file))
-    return u.Abandon(StopOnFileError(FileRole::kOutput, Operation::kCloseOutput,
+    return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kCloseOutput,
                                      FileOp::kCloseOutput, "close", e, u.tempName));
   if (const int e = platform::RenameFile(u.tempName, u.target))
-    return u.Abandon(StopOnFileError(FileRole::kOutput, Operation::kReplace, FileOp::kCreate,
+    return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kReplace, FileOp::kCreate,
                                      "put the output in place as", e, u.target));
   u.tempName.clear();
   platform::ConsoleWrite(UnpackSummaryText(bytesIn, decoder.counts));
@@ -207,7 +213,7 @@ int RunUnvarnox(int argumentCount, const char* const* arguments) {
     return kUnpackExitUsage;
   }
 
-  Dictionary12 dictionary;
+  DictionaryFile dictionary;
   if (const int stop = ReadDictionary(dictionaryName, dictionary)) return stop;
   const DictionaryCheck check = CheckDictionary(dictionary.entries, dictionary.size);
   if (check.fault != DictionaryFault::kNone)

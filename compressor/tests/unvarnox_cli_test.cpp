@@ -130,6 +130,15 @@ TEST_F(Unvarnox, DirectoryAsInputIsAccessDenied) {
   EXPECT_FALSE(Exists("out"));
 }
 
+TEST_F(Unvarnox, DirectoryAsDictionaryIsAccessDenied) {
+  Pack(kMixed, "pic.vnx");
+  fs::create_directory(Path("sets"));
+  const Outcome o = Unpack({"pic.vnx", "pic.bin", "sets"});
+  EXPECT_EQ(o.exitCode, 5);
+  EXPECT_EQ(o.out, "Runtime error 005 at 0001:0001.\r\n");
+  EXPECT_FALSE(Exists("pic.bin"));
+}
+
 struct FailedRun {
   const char* label;
   FileBytes dictionary;
@@ -174,6 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "code 111110."},
         FailedRun{"ThirteenEntries", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, kMixedPacked, 10,
                   "Bad dictionary Dict.bin: it holds 13 entries, but at most 12 can be coded."},
+        FailedRun{"AFileGivenAsDictionary", FileBytes(100000, 0x41), kMixedPacked, 10,
+                  "Bad dictionary Dict.bin: it holds 100000 entries, but at most 12 can be "
+                  "coded."},
         FailedRun{"RepeatedEntry", {0x41, 0x42, 0x41}, kMixedPacked, 10,
                   "Bad dictionary Dict.bin: the value 41h stands at offset 0 and again at offset "
                   "2; every value may be there only once."}),
