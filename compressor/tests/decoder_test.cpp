@@ -4,6 +4,7 @@
 // (and the decision about the end code) may straddle any block boundary.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "bitstream_decoder.h"
@@ -84,6 +85,64 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"RunOfClass1LowBitsZero", kAbc, FromBits("1111 0010 0000 111110 111111"),
                 Repeat(0x43, 19), 1, 0}),
     [](const auto& p) { return p.param.name; });
+
+std::string FourBits(unsigned v) {
+  std::string s;
+  for (int bit = 3; bit >= 0; --bit) s.push_back(((v >> bit) & 1u) ? '1' : '0');
+  return s;
+}
+
+// Any sequence of codes is a stream, not only the ones the compressor's greedy rule makes: runs
+// of 3 to 34 bytes in either class, singles where a run would do, runs split anywhere. Streams
+// written here from random codes, with their own bits, must decode to the bytes they stand for.
+TEST(DecodesStream, OfRandomCodesWrittenBitByBit) {
+  std::mt19937 random(4711);
+  for (int trial = 0; trial < 400; ++trial) {
+    const unsigned entryCount = 1 + static_cast<unsigned>(trial % 12);
+    Bytes dictionary;
+    for (unsigned i = 0; i < entryCount; ++i)
+      dictionary.push_back(static_cast<std::uint8_t>(0x80 + 7 * i));
+    std::uniform_int_distribution<unsigned> index(0, entryCount - 1);
+    std::uniform_int_distribution<unsigned> kind(0, 2);
+    std::uniform_int_distribution<unsigned> low(0, 15);
+    std::uniform_int_distribution<int> codes(0, 40);
+    std::string bits;
+    Bytes original;
+    std::int64_t runs = 0;
+    std::int64_t singles = 0;
+    for (int n = codes(random); n > 0; --n) {
+      const unsigned k = index(random);
+      const unsigned c = low(random);
+      switch (kind(random)) {
+        case 0:
+          bits += FourBits(k);
+          original.push_back(dictionary[k]);
+          ++singles;
+          break;
+        case 1:
+          bits += "11" + FourBits(k) + FourBits(c);
+          original.insert(original.end(), 3 + c, dictionary[k]);
+          ++runs;
+          break;
+        default:
+          bits += "1111" + FourBits(k) + FourBits(c);
+          original.insert(original.end(), 3 + 16 + c, dictionary[k]);
+          ++runs;
+          break;
+      }
+    }
+    bits += "111110";
+    while (bits.size() % 8 != 0) bits += '1';
+    const Bytes stream = FromBits(bits);
+    const std::size_t blockSize = 1 + static_cast<std::size_t>(trial % 5);
+    SCOPED_TRACE("trial " + std::to_string(trial) + ": " + bits);
+    const Unpacked u = UnpackInMemory(stream, dictionary, blockSize);
+    ASSERT_EQ(u.fault.fault, StreamFault::kNone) << "at bit " << u.fault.bitOffset;
+    ASSERT_EQ(u.output, original);
+    EXPECT_EQ(u.counts.runTokens, runs);
+    EXPECT_EQ(u.counts.indexTokens, singles);
+  }
+}
 
 struct Malformed {
   std::string name;
