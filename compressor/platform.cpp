@@ -3,10 +3,12 @@
 #include "platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -156,6 +158,33 @@ int RenameFile(const std::string& from, const std::string& to) {
 }
 
 int RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
+
+namespace {
+
+// Read by the signal handler, so plain memory that needs no allocation there.
+char interruptRemoves[4096];
+volatile std::sig_atomic_t interruptArmed = 0;
+
+extern "C" void RemoveAndEnd(int signalNumber) {
+  if (interruptArmed != 0) ::unlink(interruptRemoves);
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+}  // namespace
+
+void RemoveOnInterrupt(const std::string& name) {
+  if (name.size() >= sizeof interruptRemoves) return;
+  interruptArmed = 0;
+  std::memcpy(interruptRemoves, name.c_str(), name.size() + 1);
+  interruptArmed = 1;
+  struct sigaction action {};
+  action.sa_handler = RemoveAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+}
+
+void ForgetOnInterrupt() { interruptArmed = 0; }
 
 int DosErrorNumber(int systemError, FileOp op, const std::string& name) {
   switch (systemError) {

@@ -34,6 +34,10 @@ int ReplacementTarget(const std::string& name, std::string& target);
 int CreateBeside(const std::string& target, std::string& tempName, FileHandle& file);
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& name);
+// While armed, an interrupt (SIGINT, SIGTERM, SIGHUP) removes the file name before the program
+// ends as the signal would end it, so no unfinished file outlives the run.
+void RemoveOnInterrupt(const std::string& name);
+void ForgetOnInterrupt();
 
 // The kinds of file operation, for the error numbers they stand for.
 enum class FileOp { kOpen, kCreate, kSize, kRead, kWrite, kCloseInput, kCloseOutput };

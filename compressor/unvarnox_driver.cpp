@@ -114,6 +114,7 @@ struct Unpacking {
 // Ends a failed run: closes what is open and removes the unfinished new file, so the output
 // and its folder are as they were.
 int Abandon(Unpacking& u, int exitCode) {
+  platform::ForgetOnInterrupt();
   platform::CloseFile(u.input);
   platform::CloseFile(u.sink.file);
   if (!u.tempName.empty()) {
@@ -135,6 +136,7 @@ int Unpack(Unpacking& u, const DictionaryFile& dictionary) {
   if (const int e = platform::CreateBeside(u.target, u.tempName, u.sink.file))
     return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kCreate, FileOp::kCreate,
                                      "create a new file beside", e, u.outputName));
+  platform::RemoveOnInterrupt(u.tempName);
 
   const std::unique_ptr<std::uint8_t[]> inBuf(new (std::nothrow) std::uint8_t[kBlockSize]);
   const std::unique_ptr<std::uint8_t[]> outBuf(new (std::nothrow) std::uint8_t[kBlockSize]);
@@ -189,6 +191,7 @@ int Unpack(Unpacking& u, const DictionaryFile& dictionary) {
   if (const int e = platform::RenameFile(u.tempName, u.target))
     return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kReplace, FileOp::kCreate,
                                      "put the output in place as", e, u.target));
+  platform::ForgetOnInterrupt();
   u.tempName.clear();
   platform::ConsoleWrite(UnpackSummaryText(bytesIn, decoder.counts));
   return 0;

@@ -73,6 +73,10 @@ Outcome ScratchFolder::Run(const std::string& program, const std::vector<std::st
     ::execvp(cargv[0], cargv.data());
     ::_exit(127);
   }
+  if (limits.terminateAfterMilliseconds >= 0) {
+    ::usleep(static_cast<useconds_t>(limits.terminateAfterMilliseconds) * 1000u);
+    ::kill(pid, SIGTERM);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   Outcome o;

@@ -21,6 +21,7 @@ struct Outcome {
 
 struct RunLimits {
   std::int64_t fileSizeLimit = -1;  // bytes any file written may reach, or -1
+  int terminateAfterMilliseconds = -1;  // sends SIGTERM this long after the start, or -1
 };
 
 std::string ReadText(const std::filesystem::path& path);

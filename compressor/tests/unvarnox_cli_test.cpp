@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <random>
 #include <string>
 #include <vector>
@@ -212,6 +213,19 @@ TEST_F(Unvarnox, OutputThatCannotBeWrittenIsError101AndTheOldOneStays) {
   EXPECT_NE(o.err.find("cannot write"), std::string::npos) << o.err;
   EXPECT_EQ(ReadFileBytes(Path("pic.bin")), kPrecious);
   EXPECT_EQ(Files(), (std::vector<std::string>{"Dict.bin", "pic.bin", "pic.vnx"}));
+}
+
+TEST_F(Unvarnox, TerminatedRunLeavesTheOutputWholeOrAbsent) {
+  const FileBytes picture = RandomPicture(40000000, 4);
+  Pack(picture, "pic.vnx");
+  const std::vector<std::string> before = Files();
+  const Outcome o = Unpack({"pic.vnx", "pic.bin"}, RunLimits{-1, 20});
+  if (o.exitCode == 0) {
+    EXPECT_TRUE(ReadFileBytes(Path("pic.bin")) == picture);
+  } else {
+    EXPECT_EQ(o.exitCode, 128 + SIGTERM);
+    EXPECT_EQ(Files(), before);
+  }
 }
 
 TEST_F(Unvarnox, OutputThatIsNoRegularFileIsAccessDenied) {
