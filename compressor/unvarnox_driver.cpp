@@ -154,7 +154,7 @@ int Unpack(Unpacking& u, const DictionaryFile& dictionary) {
 
   const auto writeFailed = [&]() {
     return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kWrite, FileOp::kWrite,
-                                     "write", u.sink.error, u.tempName));
+                                     "write", u.sink.error, u.outputName));
   };
   const auto badStream = [&](const StreamFaultReport& report, unsigned entryCount) {
     return Abandon(u, StopOnFault(StreamFaultText(u.inputName, report, entryCount),
@@ -187,7 +187,7 @@ int Unpack(Unpacking& u, const DictionaryFile& dictionary) {
                                      FileOp::kCloseInput, "close", e, u.inputName));
   if (const int e = platform::CloseFile(u.sink.file))
     return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kCloseOutput,
-                                     FileOp::kCloseOutput, "close", e, u.tempName));
+                                     FileOp::kCloseOutput, "close", e, u.outputName));
   if (const int e = platform::RenameFile(u.tempName, u.target))
     return Abandon(u, StopOnFileError(FileRole::kOutput, Operation::kReplace, FileOp::kCreate,
                                      "put the output in place as", e, u.target));

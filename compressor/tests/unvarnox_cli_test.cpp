@@ -210,7 +210,7 @@ TEST_F(Unvarnox, OutputThatCannotBeWrittenIsError101AndTheOldOneStays) {
   const Outcome o = Unpack({"pic.vnx", "pic.bin"}, RunLimits{100000});
   EXPECT_EQ(o.exitCode, 101);
   EXPECT_EQ(o.out, "Runtime error 101 at 0003:0005.\r\n");
-  EXPECT_NE(o.err.find("cannot write"), std::string::npos) << o.err;
+  EXPECT_EQ(o.err, "unvarnox: cannot write 'pic.bin': File too large\n");
   EXPECT_EQ(ReadFileBytes(Path("pic.bin")), kPrecious);
   EXPECT_EQ(Files(), (std::vector<std::string>{"Dict.bin", "pic.bin", "pic.vnx"}));
 }
