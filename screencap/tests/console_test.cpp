@@ -10,6 +10,7 @@
 
 #include "test_support.h"
 #include "console_parser.h"
+#include "graphic_rendition.h"
 #include "text_screen.h"
 
 namespace {
@@ -244,5 +245,33 @@ const LongCase kLongCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(TenMillionParameters, LongSequenceTest, testing::ValuesIn(kLongCases),
                          [](const testing::TestParamInfo<LongCase>& tp) { return std::string(tp.param.label); });
+
+// Folding parameters into one change is the same as applying them one at a
+// time, for every attribute and every run of three meaningful values.
+TEST(GraphicRenditionTest, FoldedChangeIsTheParametersInTurn) {
+  std::vector<std::uint16_t> values = {0, 1, 2, 5, 7, 8, 29, 38, 39, 48, 9999};
+  for (std::uint16_t p = 30; p <= 47; ++p) {
+    values.push_back(p);
+  }
+  int wrong = 0;
+  for (const std::uint16_t a : values) {
+    for (const std::uint16_t b : values) {
+      for (const std::uint16_t c : values) {
+        const scrgrab::RenditionChange folded =
+            scrgrab::AddRenditionParameter(scrgrab::AddRenditionParameter(scrgrab::AddRenditionParameter({}, a), b), c);
+        for (unsigned attribute = 0; attribute < 256; ++attribute) {
+          auto inTurn = static_cast<std::uint8_t>(attribute);
+          for (const std::uint16_t p : {a, b, c}) {
+            inTurn = scrgrab::ApplyRenditionChange(inTurn, scrgrab::AddRenditionParameter({}, p));
+          }
+          if (scrgrab::ApplyRenditionChange(static_cast<std::uint8_t>(attribute), folded) != inTurn && ++wrong <= 5) {
+            ADD_FAILURE() << a << ";" << b << ";" << c << " on attribute " << attribute;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
 
 } // namespace long_sequences
