@@ -2,30 +2,24 @@
 // and one over the final byte of a control sequence.
 #include "ansi_console.h"
 
-#include <array>
-#include <cstddef>
-
 namespace scrgrab {
 
 namespace {
 
-constexpr std::uint16_t kWrapMode = 7;
-
-// Parameter i, where 0 or a missing one counts as 1.
-int CountParameter(const std::vector<std::uint16_t>& params, std::size_t i) {
-  if (i >= params.size() || params[i] == 0) {
-    return 1;
-  }
-  return params[i];
-}
+// A parameter counting moves, where 0 (also a missing one) counts as 1.
+int CountParameter(std::uint16_t p) { return p == 0 ? 1 : p; }
 
 // Mode 7 is line wrap; the console has no other mode.
-void SetMode(TextScreen& screen, const std::vector<std::uint16_t>& params, bool on) {
-  for (const std::uint16_t p : params) {
-    if (p == kWrapMode) {
-      screen.wrap = on;
-    }
+void SetMode(TextScreen& screen, const SequenceParameters& params, bool on) {
+  if (params.anyIs7) {
+    screen.wrap = on;
   }
+}
+
+// No parameter at all counts as a single 0.
+std::uint8_t ApplyGraphicRendition(std::uint8_t attribute, const SequenceParameters& params) {
+  const RenditionChange change = params.count == 0 ? AddRenditionParameter({}, 0) : params.rendition;
+  return ApplyRenditionChange(attribute, change);
 }
 
 void DoControl(TextScreen& screen, std::uint8_t byte) {
@@ -50,23 +44,23 @@ void DoControl(TextScreen& screen, std::uint8_t byte) {
 }
 
 void DoSequence(TextScreen& screen, const ConsoleParser& parser, std::uint8_t final) {
-  const std::vector<std::uint16_t>& params = parser.params;
+  const SequenceParameters& params = parser.params;
   switch (final) {
     case 'H': // CUP: ESC[row;columnH
     case 'f': // HVP: ESC[row;columnf
-      MoveCursorTo(screen, CountParameter(params, 0) - 1, CountParameter(params, 1) - 1);
+      MoveCursorTo(screen, CountParameter(params.first) - 1, CountParameter(params.second) - 1);
       break;
     case 'A': // CUU: ESC[nA
-      MoveCursorBy(screen, -CountParameter(params, 0), 0);
+      MoveCursorBy(screen, -CountParameter(params.first), 0);
       break;
     case 'B': // CUD: ESC[nB
-      MoveCursorBy(screen, CountParameter(params, 0), 0);
+      MoveCursorBy(screen, CountParameter(params.first), 0);
       break;
     case 'C': // CUF: ESC[nC
-      MoveCursorBy(screen, 0, CountParameter(params, 0));
+      MoveCursorBy(screen, 0, CountParameter(params.first));
       break;
     case 'D': // CUB: ESC[nD
-      MoveCursorBy(screen, 0, -CountParameter(params, 0));
+      MoveCursorBy(screen, 0, -CountParameter(params.first));
       break;
     case 's': // SCP: ESC[s
       SaveCursor(screen);
@@ -97,31 +91,6 @@ void DoSequence(TextScreen& screen, const ConsoleParser& parser, std::uint8_t fi
 }
 
 } // namespace
-
-std::uint8_t ApplyGraphicRendition(std::uint8_t attribute, const std::vector<std::uint16_t>& params) {
-  // ANSI colour order black, red, green, yellow, blue, magenta, cyan, white
-  // as PC colour numbers.
-  static constexpr std::array<std::uint8_t, 8> kPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
-  unsigned attr = attribute;
-  const std::size_t count = params.empty() ? 1 : params.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const unsigned p = params.empty() ? 0u : params[i];
-    if (p == 0) {
-      attr = 0x07;
-    } else if (p == 1) {
-      attr |= 0x08;
-    } else if (p == 5) {
-      attr |= 0x80;
-    } else if (p == 7) {
-      attr = 0x70;
-    } else if (p >= 30 && p <= 37) {
-      attr = (attr & 0xF8u) | kPcColour[p - 30];
-    } else if (p >= 40 && p <= 47) {
-      attr = (attr & 0x8Fu) | (unsigned{kPcColour[p - 40]} << 4);
-    }
-  }
-  return static_cast<std::uint8_t>(attr);
-}
 
 void ResetAnsiConsole(AnsiConsole& console) {
   ResetConsoleParser(console.parser);

@@ -21,7 +21,4 @@ void ResetAnsiConsole(AnsiConsole& console);
 // Lays out one byte on the screen.
 void ConsoleFeedByte(AnsiConsole& console, std::uint8_t byte);
 
-// Applies the parameters of "ESC [ ... m" to an attribute.
-std::uint8_t ApplyGraphicRendition(std::uint8_t attribute, const std::vector<std::uint16_t>& params);
-
 } // namespace scrgrab

@@ -15,7 +15,7 @@ bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 void StartSequence(ConsoleParser& parser) {
   parser.marker = 0;
-  parser.params.clear();
+  parser.params = SequenceParameters{};
   parser.current = 0;
   parser.anyParameterText = false;
 }
@@ -27,7 +27,18 @@ void AddDigit(ConsoleParser& parser, std::uint8_t digit) {
 }
 
 void EndParameter(ConsoleParser& parser) {
-  parser.params.push_back(parser.current);
+  SequenceParameters& params = parser.params;
+  const std::uint16_t p = parser.current;
+  if (params.count == 0) {
+    params.first = p;
+  } else if (params.count == 1) {
+    params.second = p;
+  }
+  if (params.count < 2) {
+    ++params.count;
+  }
+  params.anyIs7 = params.anyIs7 || p == 7;
+  params.rendition = AddRenditionParameter(params.rendition, p);
   parser.current = 0;
 }
 

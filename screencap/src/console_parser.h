@@ -1,10 +1,14 @@
 // The console's byte parser: turns the bytes sent to the console into glyphs,
 // control bytes and finished control sequences, one byte at a time.
-// It owns only the parse state; it knows nothing of cells, cursor or colours.
+// It owns only the parse state; it knows nothing of cells or the cursor.
+// A sequence may have any number of parameters, yet the parser keeps no list
+// of them: each finished parameter is folded into what a final byte can ask
+// for, so a hostile file of endless ";" costs no memory.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "graphic_rendition.h"
 
 namespace scrgrab {
 
@@ -26,12 +30,21 @@ enum class ConsoleEventKind : std::uint8_t {
 // Highest value a parameter keeps; larger numbers stay at this value.
 inline constexpr std::uint16_t kMaxParameter = 9999;
 
+// What the final bytes need of the finished parameters of one sequence.
+struct SequenceParameters {
+  std::uint8_t count = 0;     // finished parameters, counted up to 2
+  std::uint16_t first = 0;    // parameter 1; 0 when missing
+  std::uint16_t second = 0;   // parameter 2; 0 when missing
+  bool anyIs7 = false;        // some parameter is 7 (the line wrap mode of h and l)
+  RenditionChange rendition;  // all parameters applied in turn as those of "m"
+};
+
 struct ConsoleParser {
   ParseState state = ParseState::Ground;
-  std::uint8_t marker = 0;              // '=' or '?' right after ESC [, else 0
-  std::vector<std::uint16_t> params;    // finished parameters
-  std::uint16_t current = 0;            // the parameter being read
-  bool anyParameterText = false;        // a digit or ';' was seen
+  std::uint8_t marker = 0;       // '=' or '?' right after ESC [, else 0
+  SequenceParameters params;     // the finished parameters
+  std::uint16_t current = 0;     // the parameter being read
+  bool anyParameterText = false; // a digit or ';' was seen
 };
 
 struct ConsoleEvent {

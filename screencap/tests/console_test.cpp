@@ -2,11 +2,15 @@
 // out, one row per rule of the console.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "test_support.h"
+#include "console_parser.h"
+#include "graphic_rendition.h"
 #include "text_screen.h"
 
 namespace {
@@ -173,3 +177,101 @@ INSTANTIATE_TEST_SUITE_P(Rules, ConsoleTest, testing::ValuesIn(kConsoleCases),
                          [](const testing::TestParamInfo<ConsoleCase>& tp) { return std::string(tp.param.label); });
 
 } // namespace
+
+// A sequence may have any number of parameters; the parser keeps none of
+// them, so ten million cost no more than two and mean what they always did.
+namespace long_sequences {
+
+static_assert(std::is_trivially_copyable_v<scrgrab::ConsoleParser>,
+              "the parser holds no storage that could grow with the input");
+
+constexpr long kMany = 10'000'000;
+
+scrgrab::TextScreen Fed(const std::vector<std::string>& pieces) {
+  auto console = std::make_unique<scrgrab::AnsiConsole>();
+  scrgrab::ResetAnsiConsole(*console);
+  for (const std::string& piece : pieces) {
+    for (const char c : piece) {
+      scrgrab::ConsoleFeedByte(*console, static_cast<std::uint8_t>(c));
+    }
+  }
+  return console->screen;
+}
+
+std::string Repeated(const std::string& text, long times) {
+  std::string out;
+  out.reserve(text.size() * static_cast<std::size_t>(times));
+  for (long i = 0; i < times; ++i) {
+    out += text;
+  }
+  return out;
+}
+
+struct LongCase {
+  const char* label;
+  std::vector<std::string> longForm;
+  std::string shortForm;
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.label; }
+
+class LongSequenceTest : public testing::TestWithParam<LongCase> {};
+
+TEST_P(LongSequenceTest, GivesTheScreenOfTheShortForm) {
+  const TextScreen got = Fed(GetParam().longForm);
+  const TextScreen want = Fed({GetParam().shortForm});
+  EXPECT_EQ(scrgrab_test::ScreenMemory(got), scrgrab_test::ScreenMemory(want));
+  EXPECT_EQ(got.cursor.row, want.cursor.row);
+  EXPECT_EQ(got.cursor.column, want.cursor.column);
+  EXPECT_EQ(got.attribute, want.attribute);
+  EXPECT_EQ(got.wrap, want.wrap);
+}
+
+const std::string kSemicolons = std::string(kMany, ';');
+
+const LongCase kLongCases[] = {
+    // Only the first two parameters place the cursor.
+    {"CursorPosition", {"\x1b[5;10", Repeated(";3", kMany), "HX"}, "\x1b[5;10HX"},
+    // Moves take the first parameter alone.
+    {"CursorDown", {"\x1b[4", kSemicolons, "BX"}, "\x1b[4BX"},
+    // Every parameter of "m" applies in turn: the last ones win, the empty ones reset.
+    {"RenditionInTurn", {"\x1b[1;44", Repeated(";5;31", kMany / 2), ";32mX"}, "\x1b[1;44;5;32mX"},
+    {"RenditionEmptyOnesReset", {"\x1b[1;44", kSemicolons, "mX"}, "\x1b[0mX"},
+    // A 7 anywhere among the parameters of h and l is the wrap mode.
+    {"WrapOffDeepInside", {"\x1b[?", kSemicolons, "7", kSemicolons, "l", std::string(85, 'w')}, "\x1b[?7l" + std::string(85, 'w')},
+    // Quoted text among them is skipped however long.
+    {"QuotedText", {"\x1b[65;\"", std::string(kMany, ';'), "\";66pX"}, "X"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TenMillionParameters, LongSequenceTest, testing::ValuesIn(kLongCases),
+                         [](const testing::TestParamInfo<LongCase>& tp) { return std::string(tp.param.label); });
+
+// Folding parameters into one change is the same as applying them one at a
+// time, for every attribute and every run of three meaningful values.
+TEST(GraphicRenditionTest, FoldedChangeIsTheParametersInTurn) {
+  std::vector<std::uint16_t> values = {0, 1, 2, 5, 7, 8, 29, 38, 39, 48, 9999};
+  for (std::uint16_t p = 30; p <= 47; ++p) {
+    values.push_back(p);
+  }
+  int wrong = 0;
+  for (const std::uint16_t a : values) {
+    for (const std::uint16_t b : values) {
+      for (const std::uint16_t c : values) {
+        const scrgrab::RenditionChange folded =
+            scrgrab::AddRenditionParameter(scrgrab::AddRenditionParameter(scrgrab::AddRenditionParameter({}, a), b), c);
+        for (unsigned attribute = 0; attribute < 256; ++attribute) {
+          auto inTurn = static_cast<std::uint8_t>(attribute);
+          for (const std::uint16_t p : {a, b, c}) {
+            inTurn = scrgrab::ApplyRenditionChange(inTurn, scrgrab::AddRenditionParameter({}, p));
+          }
+          if (scrgrab::ApplyRenditionChange(static_cast<std::uint8_t>(attribute), folded) != inTurn && ++wrong <= 5) {
+            ADD_FAILURE() << a << ";" << b << ";" << c << " on attribute " << attribute;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+} // namespace long_sequences

@@ -23,6 +23,7 @@ using scrgrab_test::RunProgram;
 using scrgrab_test::ScratchDir;
 using scrgrab_test::ToBytes;
 using scrgrab_test::WriteFileBytes;
+using scrgrab_test::CanRunAsUser;
 
 const std::string kArt = "\x1b[2J\x1b[1;33;44m HELLO \x1b[0m\r\n\x1b[31m\xDB\xDB\xB1\x1b[5;10H\x1b[42m\tdone"s;
 
@@ -199,25 +200,6 @@ TEST(ProgramTest, FailedReadLeavesAnEmptyListing) {
   EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 0u);
 }
 
-// Runs scrgrab as an ordinary user: as "nobody" when the tests run as root.
-// The program runs from a copy in the scratch folder, which that user can
-// reach wherever the build lies.
-ProgramResult ScrgrabAsUser(const ScratchDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv;
-  if (::geteuid() == 0) {
-    argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-  }
-  const fs::path copy = dir.path() / "scrgrab";
-  fs::copy_file(scrgrab_test::ProgramPath(), copy);
-  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-  argv.push_back(copy.string());
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(dir.path(), argv);
-}
-
-bool CanRunAsUser() { return ::geteuid() != 0 || scrgrab_test::ProgramOnPath("setpriv"); }
-
 TEST(ProgramTest, InputWithoutReadAccessDoesNotOpen) {
   if (!CanRunAsUser()) {
     GTEST_SKIP() << "setpriv is missing: cannot drop root's privileges";
@@ -226,7 +208,7 @@ TEST(ProgramTest, InputWithoutReadAccessDoesNotOpen) {
   fs::permissions(dir.path(), fs::perms::all);
   WriteFileBytes(dir.path() / "secret.ans", ToBytes("x"s));
   fs::permissions(dir.path() / "secret.ans", fs::perms::none);
-  const auto result = ScrgrabAsUser(dir, {"secret.ans"});
+  const auto result = scrgrab_test::ScrgrabAsUser(dir.path(), {"secret.ans"});
   EXPECT_EQ(result.exitCode, 3) << result.err;
   EXPECT_EQ(Text(result.out), kErrorMessage);
   EXPECT_FALSE(fs::exists(dir.path() / "IMAGE.ASM"));
@@ -240,7 +222,7 @@ TEST(ProgramTest, ReadOnlyInputIsShown) {
   fs::permissions(dir.path(), fs::perms::all);
   WriteFileBytes(dir.path() / "ro.ans", ToBytes(kArt));
   fs::permissions(dir.path() / "ro.ans", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const auto result = ScrgrabAsUser(dir, {"ro.ans"});
+  const auto result = scrgrab_test::ScrgrabAsUser(dir.path(), {"ro.ans"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(Text(result.out), kArt);
   EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kArt));

@@ -109,6 +109,57 @@ ProgramResult RunProgram(const std::filesystem::path& dir, const std::vector<std
   return result;
 }
 
+ProgramResult RunProgramThroughPipe(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                                    const std::function<void()>& duringRun) {
+  ProgramResult result;
+  const std::filesystem::path errPath = dir / ".stderr";
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    throw std::runtime_error("fork failed");
+  }
+  if (pid == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (::chdir(dir.c_str()) != 0 || in < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(pipeEnds[1], 1) < 0 ||
+        ::dup2(err, 2) < 0) {
+      ::_exit(126);
+    }
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+      args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    ::alarm(60);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  char first = 0;
+  ssize_t n;
+  while ((n = ::read(pipeEnds[0], &first, 1)) < 0 && errno == EINTR) {
+  }
+  if (n == 1) {
+    result.out.push_back(static_cast<std::uint8_t>(first));
+  }
+  duringRun();
+  ReadAllFrom(pipeEnds[0], result.out);
+  ::close(pipeEnds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const Bytes errBytes = ReadFileBytes(errPath);
+  result.err.assign(errBytes.begin(), errBytes.end());
+  std::filesystem::remove(errPath);
+  return result;
+}
+
 ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<std::string>& argv) {
   ProgramResult result;
   int master = -1;
@@ -175,6 +226,27 @@ bool ProgramOnPath(const std::string& name) {
     start = end + 1;
   }
   return false;
+}
+
+bool CanRunAsUser() { return ::geteuid() != 0 || ProgramOnPath("setpriv"); }
+
+ProgramResult ScrgrabAsUser(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            const std::string& subfolder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> argv;
+  if (::geteuid() == 0) {
+    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  const fs::path copy = dir / "scrgrab";
+  if (!fs::exists(copy)) {
+    fs::copy_file(ProgramPath(), copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  }
+  // Standard output and error are files in dir; the run itself happens in the subfolder.
+  argv.insert(argv.end(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", subfolder, copy.string()});
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(dir, argv);
 }
 
 scrgrab::TextScreen DisplayedScreen(const Bytes& file) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct RunOptions {
 ProgramResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& argv,
                          const RunOptions& options = {});
 
+// The same with standard output on a pipe: once the first byte has come
+// through it (or it has closed), duringRun is called while the program may
+// still be running, since it cannot finish before the pipe is read further
+// when it has more than the pipe holds to write.
+ProgramResult RunProgramThroughPipe(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                                    const std::function<void()>& duringRun);
+
 // The same with standard output (and standard error) on a raw terminal.
 ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<std::string>& argv);
 
@@ -54,6 +62,13 @@ std::string ProgramPath();
 std::filesystem::path ProjectRoot();
 
 bool ProgramOnPath(const std::string& name);
+
+// The built scrgrab run as an ordinary user: as uid and gid 65534 with no
+// groups when the tests run as root. It runs from a copy in dir, which that
+// user can reach wherever the build lies, in the folder dir / subfolder.
+bool CanRunAsUser();
+ProgramResult ScrgrabAsUser(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                            const std::string& subfolder = ".");
 
 // The screen the emulated console shows after the capture's display of these
 // bytes: cleared, each byte sent as the capture sends it (0Ch clears and
