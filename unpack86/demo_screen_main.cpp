@@ -1,0 +1,22 @@
+// demo_screen_main: writes the demo picture to the file named on the command line.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "demo_screen.hpp"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: unpack86_demo_screen OUTPUT\n";
+        return 1;
+    }
+    const auto screen = unpack86::makeDemoScreen();
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
+    out.close();
+    if (!out) {
+        std::cerr << "unpack86_demo_screen: cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
