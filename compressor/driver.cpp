@@ -1,0 +1,132 @@
+// The compressor's main sequence and the steps of its three passes.
+//   pass 1  input     -> Dict.bin   the dictionary
+//   pass 2  input     -> temp.cmp   the tokens (the input is read a second time)
+//   pass 3  temp.cmp  -> output     the bitstream
+// Dict.bin and temp.cmp stay on disk after the run.
+#include "driver.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "pass_frame.h"
+#include "report.h"
+
+namespace varnox {
+namespace {
+
+const std::string kDictionaryFileName = "Dict.bin";
+// The token pass creates "temp.cmp" and the bit-code pass opens "Temp.cmp": one file on a system
+// that folds letter case. Here both use the one spelling so that they meet on any file system.
+const std::string kTokenFileName = "temp.cmp";
+
+int DictionaryStep(VarnoxRun& run, const std::uint8_t* block, std::size_t size) {
+  std::uint8_t added[256];
+  const std::size_t count = AddBlockToDictionary(run.dictionary, block, size, added);
+  for (std::size_t i = 0; i < count; ++i) PutByte(run.writer, added[i]);
+  return kKeepGoing;
+}
+
+int TokenStep(VarnoxRun& run, const std::uint8_t* block, std::size_t size) {
+  const TokenResult result = EncodeTokenBlock(run.tokens, run.dictionary, block, size, run.writer);
+  if (result.ok) return kKeepGoing;
+  platform::ConsoleWrite("Not Found in Dictionary Error!\r\n");
+  char value[8];
+  std::snprintf(value, sizeof value, "%02Xh", result.badValue);
+  return StopOnChangedInput("the input changed since its dictionary was built: byte " +
+                            std::string(value) + " at offset " +
+                            std::to_string(result.badOffset) + " is not in Dict.bin");
+}
+
+int TokenClosing(VarnoxRun& run) {
+  FinishTokens(run.tokens, run.writer);
+  return kKeepGoing;
+}
+
+int BitCodeStep(VarnoxRun& run, const std::uint8_t* block, std::size_t size) {
+  const BitCodeResult result = CodeTokenBlock(run.bits, block, size, run.writer);
+  if (result.ok) return kKeepGoing;
+  return StopOnChangedInput(kTokenFileName + " changed during the run: offset " +
+                            std::to_string(result.badOffset) +
+                            " holds no token that the token pass wrote");
+}
+
+int BitCodeClosing(VarnoxRun& run) {
+  const int fill = FinishBitCodes(run.bits, run.writer);
+  if (fill < 0)
+    return StopOnChangedInput(kTokenFileName + " changed during the run: it ends inside a token");
+  platform::ConsoleWrite(FillText(fill));
+  return kKeepGoing;
+}
+
+// A name that is one of the run's own files would be truncated while the run still needs it.
+bool RefusesName(const std::string& name, const char* role) {
+  for (const std::string* fixed : {&kDictionaryFileName, &kTokenFileName}) {
+    if (!platform::NamesFixedFile(name, *fixed)) continue;
+    platform::ReportProblem("refusing '" + name + "' as the " + role + " file: it is " + *fixed +
+                            ", which this run rewrites while it still needs it; choose another "
+                            "name");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunVarnox(int argumentCount, const char* const* arguments) {
+  platform::ConsoleWrite(BannerText());
+  if (argumentCount != 2) {
+    platform::ConsoleWrite(UsageText());
+    return kExitUsage;
+  }
+  const std::string inputName = arguments[0];
+  const std::string outputName = arguments[1];
+  if (RefusesName(inputName, "input") || RefusesName(outputName, "output")) return kExitUsage;
+
+  platform::ConsoleWrite("Building Dictionary......\r\n");
+  // The two block buffers are taken once and serve all three passes.
+  const std::unique_ptr<std::uint8_t[]> inBuf(new (std::nothrow) std::uint8_t[kBlockSize]);
+  const std::unique_ptr<std::uint8_t[]> outBuf(new (std::nothrow) std::uint8_t[kBlockSize]);
+  if (!inBuf || !outBuf) {
+    platform::ConsoleWrite(RuntimeErrorText(203, 1, static_cast<unsigned>(Place::kBuffers)));
+    platform::ReportProblem("cannot obtain the block buffers: out of memory");
+    return 203;
+  }
+  // The run state is large (the dictionary tables), so it lives on the heap as well.
+  const std::unique_ptr<VarnoxRun> runState(new (std::nothrow) VarnoxRun);
+  if (!runState) return 203;
+  VarnoxRun& run = *runState;
+  run.inBuf = inBuf.get();
+  run.writer.outBuf = outBuf.get();
+  ResetDictionary(run.dictionary);
+
+  PassSizes sizes;
+  PassPlan dictionaryPass{1, inputName, kDictionaryFileName, -1, DictionaryStep, nullptr};
+  if (const int stop = RunPass(run, dictionaryPass, sizes); stop != kKeepGoing) return stop;
+  run.stats.originalSize = sizes.input;
+  run.stats.dictionarySize = sizes.output;
+  platform::ConsoleWrite(DictionarySizeText(run.stats.dictionarySize));
+  if (run.stats.dictionarySize > kMaxDictionaryEntries) {
+    platform::ConsoleWrite(DictionaryTooLargeText());
+    return kExitSuccess;
+  }
+
+  ResetTokenEncoder(run.tokens);
+  PassPlan tokenPass{2, inputName, kTokenFileName, run.stats.originalSize, TokenStep,
+                     TokenClosing};
+  if (const int stop = RunPass(run, tokenPass, sizes); stop != kKeepGoing) return stop;
+  run.stats.runTokens = run.tokens.counts.runTokens;
+  run.stats.singleTokens = run.tokens.counts.singleTokens;
+  platform::ConsoleWrite("Phase Two Compressing......\r\n");
+
+  ResetBitCoder(run.bits, run.dictionary.count);
+  PassPlan bitCodePass{3, kTokenFileName, outputName, sizes.output, BitCodeStep, BitCodeClosing};
+  if (const int stop = RunPass(run, bitCodePass, sizes); stop != kKeepGoing) return stop;
+  run.stats.outputSize = sizes.output;
+
+  platform::ConsoleWrite(ReportText(run.stats));
+  return kExitSuccess;
+}
+
+}  // namespace varnox

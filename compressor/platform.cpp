@@ -1,0 +1,197 @@
+// The compressor's platform layer on POSIX: file calls, the map from the system's errors to the
+// DOS error numbers the run-time error line has always shown, and the console.
+#include "platform.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+namespace varnox::platform {
+namespace {
+
+// Not an errno value: the name is a directory, pipe or device and no regular file.
+constexpr int kNotRegularFile = -1;
+
+std::string DirectoryPart(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+std::string BaseName(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool SameIdentity(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Writes every byte, going on after a partial write; a write that stores nothing is a full disk.
+int WriteAll(int fd, const void* bytes, std::size_t count) {
+  const auto* p = static_cast<const char*>(bytes);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& name, FileHandle& file) {
+  // O_NONBLOCK so that a pipe with no writer cannot hold the run up before it is refused.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  file.fd = fd;
+  return 0;
+}
+
+int CreateOrTruncate(const std::string& name, FileHandle& file) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  file.fd = fd;
+  return 0;
+}
+
+int FileSize(FileHandle file, std::int64_t& size) {
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return errno;
+  size = static_cast<std::int64_t>(st.st_size);
+  return 0;
+}
+
+int ReadBlock(FileHandle file, std::uint8_t* buffer, std::size_t max, std::size_t& got) {
+  got = 0;
+  while (got < max) {
+    const ssize_t n = ::read(file.fd, buffer + got, max - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int WriteBlock(FileHandle file, const std::uint8_t* bytes, std::size_t count) {
+  return WriteAll(file.fd, bytes, count);
+}
+
+int CloseFile(FileHandle& file) {
+  const int fd = file.fd;
+  file.fd = -1;
+  if (fd < 0) return 0;
+  // The descriptor is gone even when close reports an error, so it is never retried.
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+int DosErrorNumber(int systemError, FileOp op, const std::string& name) {
+  switch (systemError) {
+    case ENOENT: {
+      // DOS tells a missing folder (3) from a missing file (2).
+      struct stat st {};
+      if ((op == FileOp::kOpen || op == FileOp::kCreate) &&
+          ::stat(DirectoryPart(name).c_str(), &st) != 0)
+        return 3;
+      return 2;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case kNotRegularFile:
+      return 5;
+    default:
+      break;
+  }
+  switch (op) {
+    case FileOp::kOpen:
+    case FileOp::kCreate:
+      return 5;
+    case FileOp::kSize:
+    case FileOp::kRead:
+    case FileOp::kCloseInput:
+      return 100;
+    case FileOp::kWrite:
+    case FileOp::kCloseOutput:
+      return 101;
+  }
+  return 100;
+}
+
+std::string ReasonText(int systemError) {
+  if (systemError == kNotRegularFile) return "not a regular file (a pipe, socket or device)";
+  return std::strerror(systemError);
+}
+
+bool NamesFixedFile(const std::string& name, const std::string& fixedName) {
+  struct stat here {};
+  struct stat fixed {};
+  if (::stat(".", &here) != 0) return false;
+  const bool fixedExists = ::stat(fixedName.c_str(), &fixed) == 0;
+  std::string current = name;
+  // Follow symbolic links by hand, so that a link to a fixed file that does not exist yet is
+  // caught too; a few steps are enough for any sane chain.
+  for (int step = 0; step < 16; ++step) {
+    struct stat folder {};
+    if (::strcasecmp(BaseName(current).c_str(), fixedName.c_str()) == 0 &&
+        ::stat(DirectoryPart(current).c_str(), &folder) == 0 && SameIdentity(folder, here))
+      return true;
+    struct stat target {};
+    if (fixedExists && ::stat(current.c_str(), &target) == 0 && SameIdentity(target, fixed))
+      return true;
+    struct stat link {};
+    if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+    char buffer[4096];
+    const ssize_t length = ::readlink(current.c_str(), buffer, sizeof buffer - 1);
+    if (length < 0) return false;
+    const std::string linkTarget(buffer, static_cast<std::size_t>(length));
+    current = linkTarget.starts_with('/') ? linkTarget : DirectoryPart(current) + "/" + linkTarget;
+  }
+  return false;
+}
+
+// A console that cannot take the text cannot be told about it either, so its result is dropped.
+void ConsoleWrite(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+
+void ReportProblem(std::string_view line) {
+  std::string text = "varnox: ";
+  text.append(line);
+  text.push_back('\n');
+  WriteAll(STDERR_FILENO, text.data(), text.size());
+}
+
+}  // namespace varnox::platform

@@ -1,0 +1,217 @@
+// The passes on memory: the worked examples of the format, the bit packer, block boundaries, and
+// agreement with the step-by-step model on random inputs.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "bit_packer.h"
+#include "block_writer.h"
+#include "memory_pipeline.h"
+#include "reference_model.h"
+
+namespace varnox::testing {
+namespace {
+
+Bytes Repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+struct Example {
+  std::string name;
+  Bytes input;
+  Bytes dictionary;
+  Bytes tokens;
+  Bytes output;
+  int fillBits;
+  std::int64_t runTokens;
+  std::int64_t singleTokens;
+};
+
+void PrintTo(const Example& e, std::ostream* os) { *os << e.name; }
+
+Bytes SevenLongRunsThenOne() {
+  Bytes tokens;
+  for (int i = 0; i < 7; ++i) tokens.insert(tokens.end(), {0xFF, 0x00, 0x1F});
+  tokens.insert(tokens.end(), {0xFF, 0x00, 0x11});
+  return tokens;
+}
+
+const Example kExamples[] = {
+    {"Mixed", Concat({Repeat(0x41, 5), {0x42}, Repeat(0x43, 2)}), {0x41, 0x42, 0x43},
+     {0xFF, 0x00, 0x02, 0x01, 0x02, 0x02}, {0xC0, 0x84, 0x8B, 0xEF}, 4, 1, 1},
+    {"Empty", {}, {}, {}, {0xFB}, 2, 0, 0},
+    {"TwoSingles", {0x41, 0x42}, {0x41, 0x42}, {0x00, 0x01}, {0x01, 0xFB}, 2, 0, 2},
+    {"ShortestRun", Repeat(0x41, 3), {0x41}, {0xFF, 0x00, 0x00}, {0xC0, 0x3E}, 0, 1, 0},
+    {"PairAtEnd", Repeat(0x41, 2), {0x41}, {0x00, 0x00}, {0x00, 0xFB}, 2, 0, 0},
+    {"SingleAtEnd", {0x41}, {0x41}, {0x00}, {0x0F, 0xBF}, 6, 0, 1},
+    {"LongestRunToken", Repeat(0x41, 34), {0x41}, {0xFF, 0x00, 0x1F}, {0xF0, 0xFF, 0xBF}, 6, 1, 0},
+    {"LongestRunAndSingle", Repeat(0x41, 35), {0x41}, {0xFF, 0x00, 0x1F, 0x00},
+     {0xF0, 0xF0, 0xFB}, 2, 1, 1},
+    {"RunOf40", Repeat(0x41, 40), {0x41}, {0xFF, 0x00, 0x1F, 0xFF, 0x00, 0x03},
+     {0xF0, 0xFC, 0x0F, 0xEF}, 4, 2, 0},
+    {"RunOf258", Repeat(0x41, 258), {0x41}, SevenLongRunsThenOne(),
+     {0xF0, 0xFF, 0x0F, 0xF0, 0xFF, 0x0F, 0xF0, 0xFF, 0x0F, 0xF0, 0xFF, 0x01, 0xFB}, 2, 8, 0},
+    {"FirstOccurrenceOrder", {0x41, 0x41, 0x42, 0x41, 0x43}, {0x41, 0x42, 0x43},
+     {0x00, 0x00, 0x01, 0x00, 0x02}, {0x00, 0x10, 0x2F, 0xBF}, 6, 0, 3},
+};
+
+class WorkedExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(WorkedExample, GivesItsDictionaryTokensAndBits) {
+  const Example& e = GetParam();
+  // Block sizes that cut tokens and runs in every place, and the real one.
+  for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, kBlockSize}) {
+    SCOPED_TRACE("block size " + std::to_string(blockSize));
+    const Compressed c = CompressInMemory(e.input, blockSize);
+    EXPECT_EQ(c.dictionary, e.dictionary);
+    EXPECT_EQ(c.tokens, e.tokens);
+    EXPECT_EQ(c.output, e.output);
+    EXPECT_EQ(c.fillBits, e.fillBits);
+    EXPECT_EQ(c.runTokens, e.runTokens);
+    EXPECT_EQ(c.singleTokens, e.singleTokens);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, WorkedExample, ::testing::ValuesIn(kExamples),
+                         [](const auto& p) { return p.param.name; });
+
+TEST(Dictionary, AllByteValuesAreKeptAndTooLarge) {
+  Bytes input;
+  for (int round = 0; round < 3; ++round)
+    for (int v = 255; v >= 0; --v) input.push_back(static_cast<std::uint8_t>(v));
+  const Compressed c = CompressInMemory(input, 100);
+  ASSERT_EQ(c.dictionary.size(), 256u);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(c.dictionary[static_cast<std::size_t>(i)], 255 - i);
+  EXPECT_TRUE(c.tooLarge);
+}
+
+TEST(Dictionary, TwelveValuesAreAcceptedThirteenAreNot) {
+  Bytes twelve;
+  for (std::uint8_t v = 0; v < 12; ++v) twelve.push_back(static_cast<std::uint8_t>(0x30 + v));
+  EXPECT_FALSE(CompressInMemory(twelve, kBlockSize).tooLarge);
+  twelve.push_back(0x99);
+  EXPECT_TRUE(CompressInMemory(twelve, kBlockSize).tooLarge);
+}
+
+struct PackedBytes {
+  Bytes buffer = Bytes(kBlockSize);
+  Bytes out;
+  BlockWriter writer;
+  BitPacker packer;
+  PackedBytes() {
+    writer.outBuf = buffer.data();
+    writer.sinkContext = &out;
+    writer.sink = [](void* context, const std::uint8_t* p, std::size_t n) {
+      static_cast<Bytes*>(context)->insert(static_cast<Bytes*>(context)->end(), p, p + n);
+      return true;
+    };
+  }
+};
+
+TEST(BitPacker, PacksMostSignificantBitFirstAndKeepsTheRestPending) {
+  PackedBytes p;
+  PutBits(p.packer, p.writer, 0x3, 2);     // 11
+  PutBits(p.packer, p.writer, 0x5, 4);     // 0101
+  PutBits(p.packer, p.writer, 0x3E, 6);    // 111110
+  Flush(p.writer);
+  EXPECT_EQ(p.out, Bytes({0xD7}));
+  EXPECT_EQ(p.packer.bitCount, 4u);
+  PutBits(p.packer, p.writer, 0xFF, 4);
+  Flush(p.writer);
+  EXPECT_EQ(p.out, Bytes({0xD7, 0xEF}));
+  EXPECT_EQ(p.packer.bitCount, 0u);
+}
+
+TEST(BitPacker, BitsAboveTheWidthNeverReachTheOutput) {
+  PackedBytes p;
+  PutBits(p.packer, p.writer, 0xFF, 2);
+  PutBits(p.packer, p.writer, 0x00, 6);
+  Flush(p.writer);
+  EXPECT_EQ(p.out, Bytes({0xC0}));
+}
+
+TEST(BlockWriter, WritesFullBlocksOnlyWhenTheNextByteComes) {
+  std::vector<std::size_t> blocks;
+  Bytes buffer(kBlockSize);
+  BlockWriter writer;
+  writer.outBuf = buffer.data();
+  writer.sinkContext = &blocks;
+  writer.sink = [](void* context, const std::uint8_t*, std::size_t n) {
+    static_cast<std::vector<std::size_t>*>(context)->push_back(n);
+    return true;
+  };
+  for (std::size_t i = 0; i < kBlockSize; ++i) PutByte(writer, 1);
+  EXPECT_TRUE(blocks.empty());
+  PutByte(writer, 2);
+  Flush(writer);
+  EXPECT_EQ(blocks, (std::vector<std::size_t>{kBlockSize, 1}));
+}
+
+TEST(BlockWriter, NothingReachesTheSinkAfterAFailedBlock) {
+  std::vector<std::size_t> blocks;
+  Bytes buffer(kBlockSize);
+  BlockWriter writer;
+  writer.outBuf = buffer.data();
+  writer.sinkContext = &blocks;
+  writer.sink = [](void* context, const std::uint8_t*, std::size_t n) {
+    static_cast<std::vector<std::size_t>*>(context)->push_back(n);
+    return false;
+  };
+  for (std::size_t i = 0; i < 3 * kBlockSize; ++i) PutByte(writer, 1);
+  Flush(writer);
+  EXPECT_TRUE(writer.failed);
+  EXPECT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(writer.bytesWritten, 0u);
+}
+
+// Picture-like input: runs of every length, singles and pairs, from a few values.
+Bytes RandomPicture(std::mt19937& rng, std::size_t size, unsigned values) {
+  Bytes palette;
+  for (unsigned v = 0; v < values; ++v) palette.push_back(static_cast<std::uint8_t>(rng()));
+  Bytes input;
+  while (input.size() < size) {
+    const std::uint8_t value = palette[rng() % values];
+    const unsigned kind = rng() % 4;
+    const std::size_t length = kind == 0 ? 1 + rng() % 300 : kind == 1 ? 30 + rng() % 10 : 1 + rng() % 3;
+    input.insert(input.end(), std::min(length, size - input.size()), value);
+  }
+  return input;
+}
+
+TEST(FastPasses, AgreeWithTheStepByStepModel) {
+  std::mt19937 rng(20261223);
+  for (int round = 0; round < 300; ++round) {
+    const std::size_t size = round < 20 ? static_cast<std::size_t>(round) : rng() % 5000;
+    const Bytes input = RandomPicture(rng, size, 1 + static_cast<unsigned>(rng() % 14));
+    const std::size_t blockSize = round % 3 == 0 ? kBlockSize : 1 + rng() % 70;
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Compressed fast = CompressInMemory(input, blockSize);
+    const Compressed model = CompressByModel(input);
+    ASSERT_EQ(fast.dictionary, model.dictionary);
+    ASSERT_EQ(fast.tooLarge, model.tooLarge);
+    ASSERT_EQ(fast.tokens, model.tokens);
+    ASSERT_EQ(fast.output, model.output);
+    ASSERT_EQ(fast.fillBits, model.fillBits);
+    ASSERT_EQ(fast.runTokens, model.runTokens);
+    ASSERT_EQ(fast.singleTokens, model.singleTokens);
+  }
+}
+
+TEST(FastPasses, AgreeWithTheModelAcrossFullBlocks) {
+  std::mt19937 rng(7);
+  for (std::size_t size : {kBlockSize - 1, kBlockSize, kBlockSize + 1, 2 * kBlockSize + 35}) {
+    const Bytes input = RandomPicture(rng, size, 12);
+    const Compressed fast = CompressInMemory(input, kBlockSize);
+    const Compressed model = CompressByModel(input);
+    EXPECT_EQ(fast.tokens, model.tokens);
+    EXPECT_EQ(fast.output, model.output);
+  }
+}
+
+}  // namespace
+}  // namespace varnox::testing
