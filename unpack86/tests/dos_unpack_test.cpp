@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,11 +290,12 @@ const Build kBuilds[] = {
 
 int statedSize(const std::string& file) {
     const std::string text = readText(kSourceDir + file);
-    std::smatch m;
-    if (std::regex_search(text, m, std::regex(R"(Size: (\d+) bytes)"))) {
-        return std::stoi(m[1]);
+    const std::string label = "; Size: ";
+    const auto at = text.find(label);
+    if (at == std::string::npos) {
+        return -1;
     }
-    return -1;
+    return std::atoi(text.c_str() + at + label.size());
 }
 
 class UnpackRoutine : public ::testing::TestWithParam<Build> {};
