@@ -1,9 +1,12 @@
 ; demo: a .COM that unpacks a varnox stream straight into the colour text screen
 ; (segment B800h, 4000 bytes) with varnox_unpack, then waits for a key.
-; Assemble in a folder that holds DEMO.DIC (the Dict.bin of the screen) and
-; DEMO.VNX (the stream varnox wrote for it):
-;     nasm -f bin -I path/to/unpack86/ -o DEMO.COM demo.asm
-; With -DSCREEN_DUMP it writes the 4000 screen bytes to SCREEN.BIN and ends
+; The build makes it from a picture in the IMAGE.ASM form (scrgrab's listing):
+;     nasm -f bin -o SCREEN.BIN IMAGE.ASM      (the 4000 screen bytes)
+;     varnox SCREEN.BIN DEMO.VNX               (also writes Dict.bin)
+;     cp Dict.bin DEMO.DIC
+;     nasm -f bin -I path/to/unpack86/ -o DEMO.COM path/to/unpack86/demo.asm
+; The last step runs in the folder that holds DEMO.DIC and DEMO.VNX.
+; With -DSCREEN_DUMP it writes the 4000 screen bytes to SHOWN.BIN and ends
 ; instead of waiting (the tests use this to read the screen back).
 
         cpu     8086
@@ -26,7 +29,7 @@ start:
         cld
         call    varnox_unpack
 %ifdef SCREEN_DUMP
-        mov     ah, 3Ch                 ; create SCREEN.BIN
+        mov     ah, 3Ch                 ; create SHOWN.BIN
         xor     cx, cx
         mov     dx, dumpname
         int     21h
@@ -44,7 +47,7 @@ start:
         int     21h
 .end:
         ret
-dumpname db 'SCREEN.BIN', 0
+dumpname db 'SHOWN.BIN', 0
 %else
         xor     ah, ah                  ; wait for a key
         int     16h

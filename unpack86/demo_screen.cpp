@@ -74,4 +74,20 @@ std::vector<std::uint8_t> makeDemoScreen() {
     return screen;
 }
 
+std::string toImageListing(const std::vector<std::uint8_t>& screen) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text = "\r\n";
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        if (i % 16 == 0) {
+            text += "\tdb\t";
+        }
+        text += '0';
+        text += kHex[screen[i] >> 4];
+        text += kHex[screen[i] & 15];
+        text += 'h';
+        text += (i % 16 == 15 || i + 1 == screen.size()) ? "\r\n" : ",";
+    }
+    return text;
+}
+
 }  // namespace unpack86

@@ -1,7 +1,8 @@
-// demo_screen_main: writes the demo picture to the file named on the command line.
-#include <cstdio>
+// demo_screen_main: writes the demo picture, as IMAGE.ASM text, to the file named on the
+// command line.
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "demo_screen.hpp"
 
@@ -10,9 +11,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: unpack86_demo_screen OUTPUT\n";
         return 1;
     }
-    const auto screen = unpack86::makeDemoScreen();
+    const std::string listing = unpack86::toImageListing(unpack86::makeDemoScreen());
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(screen.data()), static_cast<std::streamsize>(screen.size()));
+    out.write(listing.data(), static_cast<std::streamsize>(listing.size()));
     out.close();
     if (!out) {
         std::cerr << "unpack86_demo_screen: cannot write " << argv[1] << "\n";

@@ -122,11 +122,15 @@ bool runDosbox(const fs::path& dir, const std::vector<std::string>& commands, in
     return runShell(command) == 0;
 }
 
+bool haveTool(const std::string& path) { return !path.empty() && fs::exists(path); }
+
+const char* const kNoNasm = "NASM not found: the assembly and DOS tests of unpack86 are skipped (install nasm)";
+
 std::string missingDosTools() {
-    if (kNasm.empty()) {
-        return "NASM not found: the DOS tests of unpack86 are skipped (install nasm)";
+    if (!haveTool(kNasm)) {
+        return kNoNasm;
     }
-    if (kDosbox.empty()) {
+    if (!haveTool(kDosbox)) {
         return "DOSBox not found: the DOS tests of unpack86 are skipped (install dosbox)";
     }
     return "";
@@ -301,8 +305,8 @@ int statedSize(const std::string& file) {
 class UnpackRoutine : public ::testing::TestWithParam<Build> {};
 
 TEST_P(UnpackRoutine, SizeIsTheOneStatedInItsSource) {
-    if (kNasm.empty()) {
-        GTEST_SKIP() << "NASM not found: the assembly tests of unpack86 are skipped (install nasm)";
+    if (!haveTool(kNasm)) {
+        GTEST_SKIP() << kNoNasm;
     }
     TempDir tmp;
     std::ofstream(tmp.path() / "size.asm") << "org 0\n%include \"" << GetParam().file << "\"\n";
@@ -316,8 +320,8 @@ TEST_P(UnpackRoutine, SizeIsTheOneStatedInItsSource) {
 }
 
 TEST_P(UnpackRoutine, AssemblesUnder8086RulesOnly) {
-    if (kNasm.empty()) {
-        GTEST_SKIP() << "NASM not found: the assembly tests of unpack86 are skipped (install nasm)";
+    if (!haveTool(kNasm)) {
+        GTEST_SKIP() << kNoNasm;
     }
     // After the include, NASM must still be held to the 8086: a 186 instruction fails.
     TempDir tmp;
@@ -455,8 +459,13 @@ TEST(Demo, UnpacksThePictureOntoTheTextScreen) {
     if (!missing.empty()) {
         GTEST_SKIP() << missing;
     }
+    // The whole workflow: IMAGE.ASM -> nasm -> screen bytes -> varnox -> demo -> B800h.
     TempDir tmp;
     const Bytes screen = unpack86::makeDemoScreen();
+    std::ofstream(tmp.path() / "IMAGE.ASM", std::ios::binary) << unpack86::toImageListing(screen);
+    ASSERT_TRUE(assemble(tmp.path() / "IMAGE.ASM", tmp.path() / "SCREEN.BIN", "", tmp.path()))
+        << readText(tmp.path() / "nasm.log");
+    ASSERT_EQ(readFile(tmp.path() / "SCREEN.BIN"), screen) << "IMAGE.ASM does not assemble to the picture";
     const Compressed comp = compress(tmp.path(), screen);
     ASSERT_TRUE(comp.error.empty()) << comp.error;
     fs::copy_file(tmp.path() / "Dict.bin", tmp.path() / "DEMO.DIC");
@@ -465,8 +474,14 @@ TEST(Demo, UnpacksThePictureOntoTheTextScreen) {
         << readText(tmp.path() / "nasm.log");
     ASSERT_TRUE(assemble(kSourceDir + "demo.asm", tmp.path() / "DEMOD.COM", "-DSCREEN_DUMP", tmp.path()))
         << readText(tmp.path() / "nasm.log");
-    ASSERT_TRUE(runDosbox(tmp.path(), {"DEMOD.COM"}, 60)) << readText(tmp.path() / "dosbox.log");
-    EXPECT_EQ(readFile(tmp.path() / "SCREEN.BIN"), screen) << "stream from " << streamSource();
+    // KEY.COM puts Enter into the BIOS keyboard buffer, so the real demo's wait ends.
+    std::ofstream(tmp.path() / "key.asm") << "cpu 8086\norg 100h\nmov ah, 05h\nmov cx, 1C0Dh\nint 16h\nret\n";
+    ASSERT_TRUE(assemble(tmp.path() / "key.asm", tmp.path() / "KEY.COM", "", tmp.path()))
+        << readText(tmp.path() / "nasm.log");
+    ASSERT_TRUE(runDosbox(tmp.path(), {"DEMOD.COM", "KEY.COM", "DEMO.COM", "ECHO ended>ENDED.TXT"}, 60))
+        << readText(tmp.path() / "dosbox.log");
+    EXPECT_EQ(readFile(tmp.path() / "SHOWN.BIN"), screen) << "stream from " << streamSource();
+    EXPECT_TRUE(fs::exists(tmp.path() / "ENDED.TXT")) << "DEMO.COM did not end after a key";
 }
 
 TEST(DemoScreen, HasAtMostTwelveByteValues) {
