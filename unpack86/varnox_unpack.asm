@@ -15,8 +15,8 @@
 ;   DF = 0 (cld)
 ; Returns / changes:
 ;   DI     advanced by CX (just past the last byte written)
-;   SI     just past the last stream byte it read; it never reads a byte
-;          beyond the last token, so the end code is not needed
+;   SI     just past the byte that holds the last token bit; it never reads
+;          further, so the end code is not needed
 ;   AX, CX (0), DL, BP, flags are changed
 ;   BX, DH, SP and every segment register are kept
 ; Stack: one near call deep (4 bytes including its own return address).

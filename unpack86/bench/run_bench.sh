@@ -15,7 +15,8 @@ mkdir -p "$work"
 work=$(realpath "$work")
 
 make_inputs() {
-    "$screen_tool" "$work/in_screen.bin"
+    "$screen_tool" "$work/IMAGE.ASM"
+    nasm -f bin -o "$work/in_screen.bin" "$work/IMAGE.ASM"
     : > "$work/in_singles.bin"
     for _ in $(seq 334); do
         printf '\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b' >> "$work/in_singles.bin"
@@ -33,6 +34,7 @@ for input in screen singles runs; do
         mkdir -p "$work/$dir"
         cp "$work/in_$input.bin" "$work/$dir/INPUT.DAT"
         (cd "$work/$dir" && "$varnox" INPUT.DAT BENCH.VNX > varnox.log && cp Dict.bin BENCH.DIC)
+        [ -s "$work/$dir/BENCH.VNX" ] || { echo "varnox wrote no stream for $input" >&2; exit 1; }
         define=""
         [ "$build" = fast ] && define="-DFAST"
         size=$(stat -c %s "$work/$dir/INPUT.DAT")

@@ -436,8 +436,10 @@ TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
     const std::uint16_t streamSize = word(regs, 28);
     EXPECT_EQ(streamSize, comp.stream.size());
     EXPECT_EQ(word(regs, 2), static_cast<std::uint16_t>(kGuard + c.input.size())) << "DI after";
-    EXPECT_GE(word(regs, 0), word(regs, 14)) << "SI after";
-    EXPECT_LE(word(regs, 0), word(regs, 14) + streamSize) << "SI went past the stream";
+    // SI ends just past the byte that holds the last token bit: nothing after it is read.
+    const std::size_t bytesWithTokens = (referenceEncode(c.input).tokenBits + 7) / 8;
+    EXPECT_EQ(word(regs, 0), word(regs, 14) + bytesWithTokens) << "SI after";
+    EXPECT_LE(bytesWithTokens, streamSize);
     EXPECT_EQ(word(regs, 4), word(regs, 18)) << "BX kept";
     EXPECT_EQ(word(regs, 6) >> 8, word(regs, 20) >> 8) << "DH kept";
     EXPECT_EQ(word(regs, 8), word(regs, 22)) << "SP kept";

@@ -22,6 +22,7 @@ public:
         }
     }
     int used() const { return used_; }
+    std::size_t total() const { return out_.size() * 8 + static_cast<std::size_t>(used_); }
     Bytes take() { return std::move(out_); }
 
 private:
@@ -71,6 +72,7 @@ Encoded referenceEncode(const Bytes& input) {
             result.endsWithHighIndexClass1Run = false;
         }
     }
+    result.tokenBits = bits.total();
     bits.put(0x3E, 6);
     result.fillBits = (8 - bits.used()) % 8;
     bits.put(0xFF, result.fillBits);

@@ -2,6 +2,7 @@
 // varnox's streams and to say which codes a test input exercises.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct Encoded {
     int runsClass0 = 0;
     int runsClass1 = 0;
     int fillBits = 0;
+    std::size_t tokenBits = 0;  // bits before the end code
     bool endsWithHighIndexClass1Run = false;  // a class-1 run of index 8..11 is the last token
 };
 
