@@ -2,7 +2,6 @@
 // streams written by varnox and checks that the unpacked bytes are the original input,
 // that nothing outside the destination is written and that the kept registers are kept.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -31,7 +30,8 @@ const std::string kNasm = UNPACK86_NASM;
 const std::string kDosbox = UNPACK86_DOSBOX;
 const std::string kVarnox = UNPACK86_VARNOX;
 
-constexpr int kGuard = 16;  // guard bytes before and after the destination in OUTx.BIN
+constexpr std::size_t kSegment = 65536;      // OUTx.BIN: the whole destination segment
+constexpr std::uint16_t kDefaultStart = 16;  // destination offset unless a case says otherwise
 
 // ---------------------------------------------------------------- helpers
 
@@ -97,7 +97,8 @@ private:
 };
 
 // Assembles source (a path) into output; extra is added to the NASM command line.
-bool assemble(const fs::path& source, const fs::path& output, const std::string& extra, const fs::path& workDir) {
+bool assemble(const fs::path& source, const fs::path& output, const std::string& extra,
+              const fs::path& workDir) {
     const std::string command = "cd " + quote(workDir.string()) + " && " + quote(kNasm) + " -f bin -I " +
                                 quote(kSourceDir) + " " + extra + " -o " + quote(output.string()) + " " +
                                 quote(source.string()) + " > nasm.log 2>&1";
@@ -124,7 +125,8 @@ bool runDosbox(const fs::path& dir, const std::vector<std::string>& commands, in
 
 bool haveTool(const std::string& path) { return !path.empty() && fs::exists(path); }
 
-const char* const kNoNasm = "NASM not found: the assembly and DOS tests of unpack86 are skipped (install nasm)";
+const char* const kNoNasm =
+    "NASM not found: the assembly and DOS tests of unpack86 are skipped (install nasm)";
 
 std::string missingDosTools() {
     if (!haveTool(kNasm)) {
@@ -155,7 +157,8 @@ Compressed compress(const fs::path& dir, const Bytes& input) {
         const int rc = runShell("cd " + quote(dir.string()) + " && " + quote(kVarnox) +
                                 " INPUT.DAT STREAM.BIN > varnox.log 2>&1");
         if (rc != 0) {
-            result.error = "varnox ended with exit code " + std::to_string(rc) + ": " + readText(dir / "varnox.log");
+            result.error =
+                "varnox ended with exit code " + std::to_string(rc) + ": " + readText(dir / "varnox.log");
         }
     }
     result.dictionary = readFile(dir / "Dict.bin");
@@ -172,6 +175,7 @@ const char* streamSource() {
 struct Case {
     std::string name;
     Bytes input;
+    std::uint16_t start = kDefaultStart;  // destination offset (DI)
 };
 
 Bytes repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
@@ -266,6 +270,10 @@ std::vector<Case> makeCases() {
     cases.push_back({"random_12_values_singles", randomInput(4, 12, 2000, 1)});
     cases.push_back({"random_7_values_large", randomInput(5, 7, 65000, 120)});
     cases.push_back({"demo_screen", unpack86::makeDemoScreen()});
+    // The output ends exactly at the end of its segment (DI+CX wraps to 0).
+    cases.push_back({"output_ends_at_segment_end", randomInput(6, 4, 1000, 60),
+                     static_cast<std::uint16_t>(65536 - 1000)});
+    cases.push_back({"output_from_offset_0", randomInput(7, 9, 700, 50), 0});
     return cases;
 }
 
@@ -380,8 +388,10 @@ protected:
             fs::create_directory(dir);
             b.compressed.push_back(compress(dir, cases()[i].input));
             const auto size = cases()[i].input.size();
+            const std::uint16_t start = cases()[i].start;
             writeFile(dir / "LEN.BIN",
-                      Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8)});
+                      Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8),
+                            static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>(start >> 8)});
             commands.push_back("CD \\" + caseDir(i));
             for (const auto& build : kBuilds) {
                 commands.push_back(std::string("\\UNP") + build.tag + ".COM");
@@ -411,13 +421,18 @@ TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
     const fs::path dir = b.dir.path() / caseDir(index);
     const Bytes out = readFile(dir / (std::string("OUT") + build.tag + ".BIN"));
     const Bytes regs = readFile(dir / (std::string("REG") + build.tag + ".BIN"));
-    if (out.size() != c.input.size() + 2 * kGuard || regs.size() != 30U) {
+    if (out.size() != kSegment || regs.size() != 30U) {
         b.dir.keep();
-        FAIL() << "the test program wrote no complete result (stream from " << streamSource() << "); folder kept: "
-               << dir;
+        FAIL() << "the test program wrote no complete result (stream from " << streamSource()
+               << "); folder kept: " << dir;
     }
 
-    const Bytes unpacked(out.begin() + kGuard, out.end() - kGuard);
+    // The input from the start offset on (wrapping at the segment's end), the fill
+    // pattern (offset xor A5h) everywhere else.
+    Bytes unpacked(c.input.size());
+    for (std::size_t i = 0; i < c.input.size(); ++i) {
+        unpacked[i] = out[(c.start + i) % kSegment];
+    }
     if (unpacked != c.input) {
         std::size_t first = 0;
         while (first < unpacked.size() && unpacked[first] == c.input[first]) {
@@ -427,15 +442,20 @@ TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
         FAIL() << "unpacked bytes differ from the input from offset " << first << " (stream from "
                << streamSource() << ", folder " << dir << ")";
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kGuard); ++i) {
-        const std::size_t tail = kGuard + c.input.size() + i;
-        EXPECT_EQ(out[i], static_cast<std::uint8_t>(i ^ 0xA5)) << "guard byte before the destination, " << i;
-        EXPECT_EQ(out[tail], static_cast<std::uint8_t>((tail & 0xFF) ^ 0xA5)) << "guard byte after, " << i;
+    std::size_t strayWrites = 0;
+    std::size_t firstStray = 0;
+    for (std::size_t i = c.input.size(); i < kSegment; ++i) {
+        const std::size_t at = (c.start + i) % kSegment;
+        if (out[at] != static_cast<std::uint8_t>((at & 0xFF) ^ 0xA5)) {
+            firstStray = strayWrites == 0 ? at : firstStray;
+            ++strayWrites;
+        }
     }
+    EXPECT_EQ(strayWrites, 0U) << "bytes changed outside the destination, the first at offset " << firstStray;
     // Registers after (words 0..6) against before (7..13): SI, DI, BX, DX, SP, DS, ES.
     const std::uint16_t streamSize = word(regs, 28);
     EXPECT_EQ(streamSize, comp.stream.size());
-    EXPECT_EQ(word(regs, 2), static_cast<std::uint16_t>(kGuard + c.input.size())) << "DI after";
+    EXPECT_EQ(word(regs, 2), static_cast<std::uint16_t>((c.start + c.input.size()) % kSegment)) << "DI after";
     // SI ends just past the byte that holds the last token bit: nothing after it is read.
     const std::size_t bytesWithTokens = (referenceEncode(c.input).tokenBits + 7) / 8;
     EXPECT_EQ(word(regs, 0), word(regs, 14) + bytesWithTokens) << "SI after";
@@ -451,7 +471,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip,
                          ::testing::Combine(::testing::Range<std::size_t>(0, cases().size()),
                                             ::testing::ValuesIn(kBuilds)),
                          [](const auto& param) {
-                             return cases()[std::get<0>(param.param)].name + "_" + std::get<1>(param.param).name;
+                             return cases()[std::get<0>(param.param)].name + "_" +
+                                    std::get<1>(param.param).name;
                          });
 
 // ---------------------------------------------------------------- the demo
@@ -516,7 +537,8 @@ TEST(ReferenceEncoder, GivesTheWorkedExamples) {
 }
 
 TEST(ReferenceEncoder, CaseTableCoversEveryCode) {
-    bool singles = false, class0 = false, class1 = false, highClass1AtEnd = false, twelve = false, empty = false;
+    bool singles = false, class0 = false, class1 = false, highClass1AtEnd = false, twelve = false,
+         empty = false;
     bool fills[8] = {};
     for (const auto& c : cases()) {
         const auto e = referenceEncode(c.input);

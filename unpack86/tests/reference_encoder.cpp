@@ -13,7 +13,8 @@ class BitWriter {
 public:
     void put(unsigned value, int count) {
         for (int i = count - 1; i >= 0; --i) {
-            acc_ = static_cast<std::uint8_t>((static_cast<unsigned>(acc_) << 1U) | ((value >> static_cast<unsigned>(i)) & 1U));
+            acc_ = static_cast<std::uint8_t>((static_cast<unsigned>(acc_) << 1U) |
+                                             ((value >> static_cast<unsigned>(i)) & 1U));
             if (++used_ == 8) {
                 out_.push_back(acc_);
                 acc_ = 0;

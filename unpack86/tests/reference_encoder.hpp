@@ -18,7 +18,7 @@ struct Encoded {
     int runsClass0 = 0;
     int runsClass1 = 0;
     int fillBits = 0;
-    std::size_t tokenBits = 0;  // bits before the end code
+    std::size_t tokenBits = 0;                // bits before the end code
     bool endsWithHighIndexClass1Run = false;  // a class-1 run of index 8..11 is the last token
 };
 

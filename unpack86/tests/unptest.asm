@@ -1,12 +1,11 @@
 ; unptest: the DOS test program that runs one unpacker build on one case.
 ; In the current folder it reads DICT.BIN (the dictionary), STREAM.BIN (the
-; bitstream written by varnox) and LEN.BIN (the original size, 2 bytes, low
-; byte first), unpacks with the routine chosen at assembly time (-DFAST for the
-; fast build), and writes two files named by -DTAG=x:
-;   OUTx.BIN  the destination area from offset 0 to 16+size+16: 16 guard bytes,
-;             the unpacked bytes (written from offset 16) and 16 guard bytes; the
-;             area is filled beforehand with (offset xor 0A5h) so that a stray
-;             write shows
+; bitstream written by varnox) and LEN.BIN (two words, low byte first: the
+; original size and the destination offset), unpacks with the routine chosen at
+; assembly time (-DFAST for the fast build) into a segment of its own, and
+; writes two files named by -DTAG=x:
+;   OUTx.BIN  the whole destination segment, 65536 bytes; it is filled
+;             beforehand with (offset xor 0A5h), so that a stray write shows
 ;   REGx.BIN  words: SI, DI, BX, DX, SP, DS, ES after the call, then the same
 ;             seven words before it, then the stream size
 ; Exit code 0 after both files are written, 1 when a file cannot be handled.
@@ -48,10 +47,10 @@ start:
         mov     di, len                 ; into our own segment
         push    ds
         pop     es
-        mov     cx, 2
+        mov     cx, 4
         mov     ax, ds
         call    readfile_seg
-        cmp     ax, 2
+        cmp     ax, 4
         jne     fail
 
         ; call the routine with the documented registers
@@ -62,7 +61,7 @@ start:
         mov     ds, ax
         mov     si, 16
         xor     bx, bx
-        mov     di, 16
+        mov     di, [cs:start_offset]
         mov     dx, 5A00h               ; DH must be kept
         mov     bp, 0FFFFh
         ; record the registers before the call
@@ -84,13 +83,20 @@ start:
         mov     [cs:after+12], es
         pop     ds
 
-        ; OUTx.BIN: 16 + size + 16 bytes of the destination segment
+        ; OUTx.BIN: the destination segment, in two halves
         mov     dx, outname
-        mov     cx, [len]
-        add     cx, 32
-        mov     ax, [outseg]
-        xor     si, si
-        call    writefile
+        mov     ah, 3Ch
+        xor     cx, cx
+        int     21h
+        jc      fail
+        mov     bx, ax
+        xor     dx, dx
+        call    writehalf
+        mov     dx, 8000h
+        call    writehalf
+        mov     ah, 3Eh
+        int     21h
+        jc      fail
         mov     dx, regname
         mov     cx, 30
         mov     ax, ds
@@ -124,6 +130,19 @@ readfile_seg:                           ; AX = segment to read into
         mov     ah, 3Eh
         int     21h
         pop     ax
+        ret
+
+; writehalf: writes 32768 bytes of the destination segment from offset DX to handle BX
+writehalf:
+        push    ds
+        mov     ds, [outseg]
+        mov     cx, 8000h
+        mov     ah, 40h
+        int     21h
+        pop     ds
+        jc      fail
+        cmp     ax, cx
+        jne     fail
         ret
 
 ; writefile: DX = name, AX:SI = data, CX = byte count
@@ -162,6 +181,7 @@ varnox_unpack_entry:
 inseg       dw  0
 outseg      dw  0
 len         dw  0
+start_offset dw 0
 after       times 7 dw 0
 before      times 7 dw 0
 streamsize  dw  0
