@@ -3,7 +3,7 @@
 ; the destination and the byte count. Include it with  %include "varnox_unpack.asm"
 ; and call it near:  call varnox_unpack
 ;
-; Size: 61 bytes (read off the assembled binary; the tests check it).
+; Size: 60 bytes (read off the assembled binary; the tests check it).
 ;
 ; Expects:
 ;   DS:SI  first byte of the bitstream (the file varnox writes)
@@ -60,8 +60,6 @@ varnox_unpack:
         mov     al, ah
         rep     stosb
         jmp     .token
-.done:
-        ret
 
 .getbits:
         add     dl, dl                  ; next bit to CF
@@ -72,4 +70,5 @@ varnox_unpack:
 .have:
         adc     al, al
         jnc     .getbits
+.done:                                  ; also the routine's own end
         ret
