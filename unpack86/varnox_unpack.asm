@@ -3,7 +3,7 @@
 ; the destination and the byte count. Include it with  %include "varnox_unpack.asm"
 ; and call it near:  call varnox_unpack
 ;
-; Size: 60 bytes (read off the assembled binary; the tests check it).
+; Size: 59 bytes (read off the assembled binary; the tests check it).
 ;
 ; Expects:
 ;   DS:SI  first byte of the bitstream (the file varnox writes)
@@ -17,9 +17,9 @@
 ;   DI     advanced by CX (just past the last byte written)
 ;   SI     just past the byte that holds the last token bit; it never reads
 ;          further, so the end code is not needed
-;   AX, CX (0), DL, BP, flags are changed
+;   AX, CX, DL, BP, flags are changed
 ;   BX, DH, SP and every segment register are kept
-; Stack: one near call deep (4 bytes including its own return address).
+; Stack: 6 bytes, its own return address included.
 ;
 ; How it reads the bits: DL is the bit buffer, most significant bit first,
 ; with a marker 1 below the unread bits; when only the marker is left the
@@ -32,6 +32,7 @@
 ; next 4 bits are the index (class 1). Then 4 bits give c (class 1 adds 16)
 ; and the run writes 3+c bytes. AH counts the classes on the way and ends as
 ; the marker for reading c: 0Fh single, 10h class 0 (c), 11h class 1 (16+c).
+; Every code first writes its dictionary byte once; a run then writes 2+c more.
 
         cpu     8086
 
@@ -49,15 +50,16 @@ varnox_unpack:
         cmp     al, 0Ch
         jae     .head                   ; 11 again: one class up
         xlat                            ; AL = dictionary byte of the index
-        xchg    al, ah                  ; AL = marker for c, AH = byte
-        mov     cx, 1
-        cmp     al, 0Fh
-        je      .put                    ; a single index: one byte
+        stosb                           ; every code writes it at least once
+        cmp     ah, 0Fh
+        je      .token                  ; a single index: that was all
+        push    ax
+        mov     al, ah                  ; the marker for c
         call    .getbits                ; AL = c (class 0) or 16+c (class 1)
-        add     al, 3
-        mov     cl, al
-.put:
-        mov     al, ah
+        add     al, 2                   ; the run's other 2+c bytes
+        cbw
+        xchg    ax, cx
+        pop     ax
         rep     stosb
         jmp     .token
 

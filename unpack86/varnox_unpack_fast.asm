@@ -17,7 +17,7 @@
 ;   DI     advanced by CX (just past the last byte written)
 ;   SI     just past the byte that holds the last token bit; it never reads
 ;          further, so the end code is not needed
-;   AX, CX (0), DL, BP, flags are changed
+;   AX, CX, DL, BP, flags are changed
 ;   BX, DH, SP and every segment register are kept
 ; Stack: only its own return address.
 ;
