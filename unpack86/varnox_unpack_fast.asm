@@ -3,7 +3,7 @@
 ; Include it with  %include "varnox_unpack_fast.asm"  and call it near:
 ;     call varnox_unpack_fast
 ;
-; Size: 146 bytes (read off the assembled binary; the tests check it).
+; Size: 195 bytes (read off the assembled binary; the tests check it).
 ;
 ; Expects:
 ;   DS:SI  first byte of the bitstream (the file varnox writes)
@@ -49,6 +49,33 @@ varnox_unpack_fast:
         cmp     di, bp
         je      .done
 .token:
+        cmp     dl, 80h
+        jne     .bits                   ; the next code does not start a byte
+        mov     al, [si]
+        cmp     al, 0C0h
+        jae     .bits                   ; the byte starts with a run
+        inc     si                      ; its high nibble is a single index
+        mov     ah, al
+        mov     cl, 4
+        shr     al, cl
+        xlat
+        stosb
+        mov     al, ah
+        and     al, 0Fh
+        cmp     al, 0Ch
+        jae     .half                   ; the low nibble starts a run or the end
+        xlat                            ; two singles from one byte
+        stosb
+        cmp     di, bp
+        jne     .token
+        ret
+.half:                                  ; keep the low nibble in the bit buffer
+        mov     dl, ah
+        shl     dl, cl
+        or      dl, 08h                 ; the marker below its 4 bits
+        cmp     di, bp
+        je      .done
+.bits:
         VARNOX_READ2
         VARNOX_READ2
         and     al, 0Fh
