@@ -25,7 +25,9 @@
 ; and 12 bits), so the bits are read two at a time, inline, and the bit buffer
 ; (DL, most significant bit first, a marker 1 below the unread bits) can only
 ; run empty before the first bit of a group: only that bit checks for a reload.
-; A single index, the most frequent code, takes one short straight path.
+; A single index, the most frequent code, takes one short straight path, and
+; when a code starts on a byte boundary and the byte holds two single indices
+; (its high nibble below 12, and its low one too), both are written at once.
 
         cpu     8086
 
