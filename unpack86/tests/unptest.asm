@@ -16,6 +16,11 @@
 %ifndef TAG
 %define TAG 'S'
 %endif
+%ifdef FAST
+%define ROUTINE varnox_unpack_fast
+%else
+%define ROUTINE varnox_unpack
+%endif
 
 start:
         mov     ax, cs
@@ -24,7 +29,7 @@ start:
         add     ax, 1000h
         mov     [outseg], ax
 
-        ; fill the destination segment with its guard pattern
+        ; fill the destination segment with its pattern
         mov     es, ax
         xor     di, di
         xor     cx, cx                  ; 65536 bytes
@@ -45,8 +50,6 @@ start:
         mov     [streamsize], ax
         mov     dx, lenname
         mov     di, len                 ; into our own segment
-        push    ds
-        pop     es
         mov     cx, 4
         mov     ax, ds
         call    readfile_seg
@@ -73,7 +76,7 @@ start:
         mov     [cs:before+10], ds
         mov     [cs:before+12], es
         cld
-        call    varnox_unpack_entry
+        call    ROUTINE
         mov     [cs:after+0], si
         mov     [cs:after+2], di
         mov     [cs:after+4], bx
@@ -109,7 +112,8 @@ start:
 fail:   mov     ax, 4C01h
         int     21h
 
-; readfile: DX = name, ES... reads up to CX bytes into [inseg]:DI; AX = bytes read
+; readfile: opens the file named at DX, reads up to CX bytes of it to DI in the
+; segment [inseg] (readfile_seg: in the segment AX) and closes it; AX = bytes read
 readfile:
         mov     ax, [inseg]
 readfile_seg:                           ; AX = segment to read into
@@ -170,7 +174,6 @@ writefile:
         jc      fail
         ret
 
-varnox_unpack_entry:
 %ifdef FAST
 %include "varnox_unpack_fast.asm"
 %else
