@@ -210,10 +210,13 @@ Bytes randomInput(unsigned seed, std::size_t values, std::size_t size, std::size
 std::vector<Case> makeCases() {
     std::vector<Case> cases;
     cases.push_back({"empty", {}});
-    cases.push_back({"one_single", {0x41}});
-    cases.push_back({"two_singles", {0x41, 0x42}});
+    // The fill after the end code: 6, 2, 0 and 4 bits in the first four cases below (every
+    // code has an even length, so an odd fill cannot occur).
+    cases.push_back({"one_single_fill_6", {0x41}});
+    cases.push_back({"two_singles_fill_2", {0x41, 0x42}});
+    cases.push_back({"run_of_3_fill_0", repeat(0x41, 3)});
+    cases.push_back({"run_then_single_fill_4", concat({repeat(0x41, 3), {0x42}})});
     cases.push_back({"pair", {0x41, 0x41}});
-    cases.push_back({"run_of_3", repeat(0x41, 3)});
     cases.push_back({"singles_then_run", {0x41, 0x42, 0x42, 0x42, 0x42}});
     cases.push_back({"run_single_pair", concat({repeat(0x41, 5), {0x42}, repeat(0x43, 2)})});
     cases.push_back({"run_of_18_last_class0", repeat(0x41, 18)});
@@ -225,7 +228,7 @@ std::vector<Case> makeCases() {
     cases.push_back({"run_of_40", repeat(0x41, 40)});
     cases.push_back({"run_of_258", repeat(0x41, 258)});
     {
-        // Every run length from 1 to 75 of one value, each ended by another value.
+        // Runs of every length from 1 to 75 (of 30h and 31h in turn), each ended by 7Eh.
         Bytes in;
         for (std::size_t n = 1; n <= 75; ++n) {
             const Bytes run = repeat(static_cast<std::uint8_t>(0x30 + n % 2), n);
@@ -258,12 +261,6 @@ std::vector<Case> makeCases() {
         in.insert(in.end(), run.begin(), run.end());
         cases.push_back({"class1_run_of_index_" + std::to_string(k) + "_at_the_end", in});
     }
-    // Fill after the end code: 6, 2, 0 and 4 bits (every code has an even length, so an
-    // odd fill cannot occur).
-    cases.push_back({"fill_6", {0x41}});
-    cases.push_back({"fill_2", {0x41, 0x42}});
-    cases.push_back({"fill_0", repeat(0x41, 3)});
-    cases.push_back({"fill_4", concat({repeat(0x41, 3), {0x42}})});
     cases.push_back({"random_2_values", randomInput(1, 2, 3000, 80)});
     cases.push_back({"random_5_values", randomInput(2, 5, 5000, 300)});
     cases.push_back({"random_12_values", randomInput(3, 12, 9000, 40)});
