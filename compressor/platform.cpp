@@ -3,10 +3,13 @@
 #include "platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -110,6 +113,79 @@ int CloseFile(FileHandle& file) {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+int ReplacementTarget(const std::string& name, std::string& target) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) {
+    if (errno != ENOENT) return errno;
+    target = name;
+    return 0;
+  }
+  target = name;
+  if (S_ISLNK(st.st_mode)) {
+    char* resolved = ::realpath(name.c_str(), nullptr);
+    // A link to nothing yet: the new file takes the place of the link itself.
+    if (resolved == nullptr) return errno == ENOENT ? 0 : errno;
+    target = resolved;
+    std::free(resolved);
+    if (::stat(target.c_str(), &st) != 0) return errno;
+  }
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
+  return 0;
+}
+
+int CreateBeside(const std::string& target, std::string& tempName, FileHandle& file) {
+  const std::string folder = DirectoryPart(target);
+  const std::string stem = folder + "/." + BaseName(target) + ".part";
+  // O_EXCL never opens a file that is already there; a few names are tried in case one is.
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate =
+        stem + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const int fd =
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      tempName = candidate;
+      file.fd = fd;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
+
+namespace {
+
+// Read by the signal handler, so plain memory that needs no allocation there.
+char interruptRemoves[4096];
+volatile std::sig_atomic_t interruptArmed = 0;
+
+extern "C" void RemoveAndEnd(int signalNumber) {
+  if (interruptArmed != 0) ::unlink(interruptRemoves);
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+}  // namespace
+
+void RemoveOnInterrupt(const std::string& name) {
+  if (name.size() >= sizeof interruptRemoves) return;
+  interruptArmed = 0;
+  std::memcpy(interruptRemoves, name.c_str(), name.size() + 1);
+  interruptArmed = 1;
+  struct sigaction action {};
+  action.sa_handler = RemoveAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &action, nullptr);
+}
+
+void ForgetOnInterrupt() { interruptArmed = 0; }
+
 int DosErrorNumber(int systemError, FileOp op, const std::string& name) {
   switch (systemError) {
     case ENOENT: {
@@ -187,8 +263,15 @@ bool NamesFixedFile(const std::string& name, const std::string& fixedName) {
 // A console that cannot take the text cannot be told about it either, so its result is dropped.
 void ConsoleWrite(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
+namespace {
+const char* programName = "varnox";
+}  // namespace
+
+void SetProgramName(const char* name) { programName = name; }
+
 void ReportProblem(std::string_view line) {
-  std::string text = "varnox: ";
+  std::string text = programName;
+  text.append(": ");
   text.append(line);
   text.push_back('\n');
   WriteAll(STDERR_FILENO, text.data(), text.size());

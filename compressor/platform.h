@@ -25,6 +25,20 @@ int ReadBlock(FileHandle file, std::uint8_t* buffer, std::size_t max, std::size_
 int WriteBlock(FileHandle file, const std::uint8_t* bytes, std::size_t count);
 int CloseFile(FileHandle& file);
 
+// For a program that replaces its output only once it is complete: the file that name leads to
+// (symbolic links followed, so the link survives), refused with an error code when it exists
+// but is no regular file, since a device or pipe cannot be replaced by renaming.
+int ReplacementTarget(const std::string& name, std::string& target);
+// Creates a new, empty file in the folder of target, never opening an existing one; its name
+// goes to tempName.
+int CreateBeside(const std::string& target, std::string& tempName, FileHandle& file);
+int RenameFile(const std::string& from, const std::string& to);
+int RemoveFile(const std::string& name);
+// While armed, an interrupt (SIGINT, SIGTERM, SIGHUP) removes the file name before the program
+// ends as the signal would end it, so no unfinished file outlives the run.
+void RemoveOnInterrupt(const std::string& name);
+void ForgetOnInterrupt();
+
 // The kinds of file operation, for the error numbers they stand for.
 enum class FileOp { kOpen, kCreate, kSize, kRead, kWrite, kCloseInput, kCloseOutput };
 
@@ -37,8 +51,10 @@ std::string ReasonText(int systemError);
 // letter case (also through symbolic links), or by being the same file.
 bool NamesFixedFile(const std::string& name, const std::string& fixedName);
 
-// Console text goes to standard output as it is; problems go to standard error, one line each.
+// Console text goes to standard output as it is; problems go to standard error, one line each,
+// behind the name of the program (varnox unless set).
 void ConsoleWrite(std::string_view text);
 void ReportProblem(std::string_view line);
+void SetProgramName(const char* name);
 
 }  // namespace varnox::platform

@@ -1,60 +1,136 @@
 // Token pass logic. The greedy rule (at a byte of index k: a run of the largest c up to 31 if the
 // next two bytes are equal to it, else a pair if the next one is, else a single) is the same as
 // cutting every maximal run of equal bytes into 34-byte run tokens and then coding the rest of
-// it (a shorter run token, a pair, a single, or nothing), which is how it is done here.
+// it (a shorter run token, a pair, a single, or nothing), which is how it is done here. The run
+// ends of 64 bytes at a time are found as one bit mask; a group of 64 bytes whose runs are all
+// shorter than three bytes is its own token stream, byte for byte, through the index table; in
+// the other groups each run's tokens are stored as one word straight into the output buffer.
 #include "token_pass.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace varnox {
 namespace {
 
-void PutRunToken(BlockWriter& writer, unsigned index, unsigned c) {
-  PutByte(writer, kRunMark);
-  PutByte(writer, static_cast<std::uint8_t>(index));
-  PutByte(writer, static_cast<std::uint8_t>(c));
+// Stores the word's low byte first; four bytes, of which the caller keeps as many as its tokens
+// have (the others are overwritten by the next tokens or never written out).
+void Store32(std::uint8_t* p, std::uint32_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+  std::memcpy(p, &word, 4);
 }
 
-// Codes the rest of a run (below 34 bytes).
-void PutRunTail(TokenEncoder& encoder, BlockWriter& writer) {
-  const auto index = static_cast<unsigned>(encoder.runIndex);
-  const auto k = static_cast<std::uint8_t>(index);
-  switch (encoder.runLength) {
-    case 0:
-      break;
-    case 1:
-      PutByte(writer, k);
-      ++encoder.counts.singleTokens;
-      break;
-    case 2:
-      PutByte(writer, k);
-      PutByte(writer, k);
-      break;
-    default:
-      PutRunToken(writer, index, encoder.runLength - 3);
-      ++encoder.counts.runTokens;
-      break;
+// The tokens for the rest of a run, 0 to 33 bytes of index k, by (rest << 4 | k): the token
+// bytes in bits 0..23 (lowest first), their number in bits 24..25, and in bits 32..63 what the
+// tally of a block gains (kTallyRun, kTallySingle), so that one addition counts both kinds.
+constexpr unsigned kTailBytesShift = 24;
+constexpr unsigned kTallyShift = 32;
+// The tally: run tokens in bits 0..23 (a block has fewer than 2^24), singles above.
+constexpr std::uint64_t kTallyRun = 1;
+constexpr std::uint64_t kTallySingle = 1ull << 24;
+
+constexpr std::array<std::uint64_t, kLongestRunBytes * 16> MakeTailCodes() {
+  std::array<std::uint64_t, kLongestRunBytes * 16> codes{};
+  for (std::uint64_t k = 0; k < 16; ++k) {
+    codes[1 << 4 | k] = k | 1ull << kTailBytesShift | kTallySingle << kTallyShift;  // single
+    codes[2 << 4 | k] = (k | k << 8) | 2ull << kTailBytesShift;                     // pair
+    for (std::uint64_t rest = 3; rest < kLongestRunBytes; ++rest)                   // run
+      codes[rest << 4 | k] = (kRunMark | k << 8 | (rest - 3) << 16) | 3ull << kTailBytesShift |
+                             kTallyRun << kTallyShift;
   }
-  encoder.runLength = 0;
+  return codes;
 }
 
-// Length of the span of bytes equal to value from p, compared eight at a time.
-std::size_t EqualSpan(const std::uint8_t* p, const std::uint8_t* end, std::uint8_t value) {
-  const std::uint8_t* start = p;
-  const std::uint64_t pattern = 0x0101010101010101ull * value;
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    const std::uint64_t diff = word ^ pattern;
-    if (diff != 0) {
-      // Little-endian: the lowest differing byte is the first one in memory.
-      return static_cast<std::size_t>(p - start) +
-             static_cast<std::size_t>(__builtin_ctzll(diff) / 8);
-    }
-    p += 8;
+constexpr std::array<std::uint64_t, kLongestRunBytes * 16> kTailCodes = MakeTailCodes();
+
+// Bit j is set when p[j] and p[j + 1] differ, for j 0..63: the last byte of a run. Reads p[0..64].
+std::uint64_t RunEndMask(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  std::uint64_t equal = 0;
+  for (unsigned v = 0; v < 4; ++v) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v + 1));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, next)));
+    equal |= static_cast<std::uint64_t>(bits) << (16 * v);
   }
-  while (p < end && *p == value) ++p;
-  return static_cast<std::size_t>(p - start);
+  return ~equal;
+#else
+  std::uint64_t ends = 0;
+  for (unsigned j = 0; j < 64; ++j) ends |= static_cast<std::uint64_t>(p[j] != p[j + 1]) << j;
+  return ends;
+#endif
+}
+
+// Through PutByte when the buffer has no room for whole words: it writes the full block out
+// first, exactly when the next byte comes. Returns the new output count.
+std::size_t PutSlowly(BlockWriter& writer, std::size_t out, std::uint32_t word, unsigned bytes) {
+  writer.outCount = out;
+  for (unsigned b = 0; b < bytes; ++b) PutByte(writer, static_cast<std::uint8_t>(word >> (8 * b)));
+  return writer.outCount;
+}
+
+// The output side of one block: position and tally in locals, as the byte stores into the
+// buffer could otherwise alias them and force a reload after every token.
+struct TokenOutput {
+  std::size_t out;
+  std::uint64_t tally;
+};
+
+// The 34-byte run tokens of `length` (34 or more) bytes of index k; returns what is left.
+std::size_t PutLongestRuns(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
+  const std::size_t count = length / kLongestRunBytes;
+  const std::uint32_t word = kRunMark | k << 8 | kLongestRunCount << 16;
+  if (kBlockSize - o.out >= 3 * count + 1) {
+    for (std::size_t t = 0; t < count; ++t, o.out += 3) Store32(writer.outBuf + o.out, word);
+  } else {
+    for (std::size_t t = 0; t < count; ++t) o.out = PutSlowly(writer, o.out, word, 3);
+  }
+  o.tally += count * kTallyRun;
+  return length % kLongestRunBytes;
+}
+
+// Every token of a whole run of `length` bytes of index k.
+inline void PutRun(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
+  if (length >= kLongestRunBytes) length = PutLongestRuns(writer, o, k, length);
+  const std::uint64_t code = kTailCodes[length << 4 | k];
+  const auto tokens = static_cast<std::uint32_t>(code);
+  const auto bytes = static_cast<unsigned>(code >> kTailBytesShift) & 3u;
+  if (kBlockSize - o.out >= 4) {
+    Store32(writer.outBuf + o.out, tokens);
+    o.out += bytes;
+  } else {
+    o.out = PutSlowly(writer, o.out, tokens, bytes);
+  }
+  o.tally += code >> kTallyShift;
+}
+
+// A group of 64 bytes that starts a run and ends one, with no run of three in it, is coded as its
+// own bytes' indices; the singles are the bytes that both start and end a run. Returns false,
+// storing nothing that counts, when the group is not like that or holds a byte of no entry.
+bool PutShortRunGroup(std::uint8_t* buf, TokenOutput& o, const Dictionary& dictionary,
+                      const std::uint8_t* p, std::uint64_t ends) {
+  const std::uint64_t same = ~ends;  // bit j: p[j] == p[j + 1]
+  if ((ends >> 63) == 0 || (same & (same >> 1)) != 0 || kBlockSize - o.out < 64) return false;
+  int missing = 0;
+  for (std::size_t j = 0; j < 64; ++j) {
+    const int index = dictionary.indexOf[p[j]];
+    missing |= index;  // negative once any byte is in no entry
+    buf[o.out + j] = static_cast<std::uint8_t>(index);
+  }
+  if (missing < 0) return false;
+  o.out += 64;
+  o.tally += static_cast<std::uint64_t>(std::popcount(ends & (ends << 1 | 1u))) * kTallySingle;
+  return true;
+}
+
+void AddTally(TokenCounts& counts, std::uint64_t tally) {
+  counts.runTokens += static_cast<std::int64_t>(tally % kTallySingle);
+  counts.singleTokens += static_cast<std::int64_t>(tally / kTallySingle);
 }
 
 }  // namespace
@@ -63,34 +139,71 @@ void ResetTokenEncoder(TokenEncoder& encoder) { encoder = TokenEncoder{}; }
 
 TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary,
                              const std::uint8_t* block, std::size_t size, BlockWriter& writer) {
-  const std::uint8_t* p = block;
-  const std::uint8_t* const end = block + size;
-  while (p < end) {
-    const std::uint8_t value = *p;
-    const int index = dictionary.indexOf[value];
-    if (index != encoder.runIndex) {
-      if (encoder.runIndex >= 0) PutRunTail(encoder, writer);
-      if (index < 0) {
-        encoder.position += p - block;
-        return TokenResult{false, encoder.position, value};
-      }
-      encoder.runIndex = index;
+  if (size == 0) return TokenResult{};
+  TokenOutput o{writer.outCount, 0};
+
+  // The run in progress goes on into this block when the block starts with its value, and is
+  // ended otherwise.
+  std::size_t carried = 0;  // bytes of it before the block
+  if (encoder.runIndex >= 0) {
+    if (dictionary.indexOf[block[0]] == encoder.runIndex)
+      carried = encoder.runLength;
+    else
+      PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
+  }
+
+  // Each run that ends inside the block is followed by a byte of another value: all its tokens
+  // are written at once.
+  bool ok = true;
+  std::size_t start = 0;  // first byte of the run being followed
+  const auto takeRun = [&](std::size_t end) {
+    const int index = dictionary.indexOf[block[start]];
+    if (index < 0) return false;
+    PutRun(writer, o, static_cast<unsigned>(index), end - start + carried);
+    carried = 0;
+    start = end;
+    return true;
+  };
+  std::size_t group = 0;
+  for (; ok && size - group > 64; group += 64) {
+    std::uint64_t ends = RunEndMask(block + group);
+    if (start == group && carried == 0 &&
+        PutShortRunGroup(writer.outBuf, o, dictionary, block + group, ends)) {
+      start = group + 64;
+      continue;
     }
-    const std::size_t span = EqualSpan(p, end, value);
-    p += span;
-    std::size_t length = encoder.runLength + span;
-    for (; length >= kLongestRunBytes; length -= kLongestRunBytes) {
-      PutRunToken(writer, static_cast<unsigned>(index), kLongestRunCount);
-      ++encoder.counts.runTokens;
-    }
-    encoder.runLength = static_cast<std::uint32_t>(length);
+    for (; ok && ends != 0; ends &= ends - 1)
+      ok = takeRun(group + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
+  }
+  for (std::size_t j = group; ok && j + 1 < size; ++j)
+    if (block[j] != block[j + 1]) ok = takeRun(j + 1);
+
+  // The last run may go on in the next block: its 34-byte tokens are written, the rest waits.
+  const int lastIndex = ok ? dictionary.indexOf[block[start]] : -1;
+  ok = lastIndex >= 0;
+  std::size_t rest = size - start + carried;
+  if (ok && rest >= kLongestRunBytes)
+    rest = PutLongestRuns(writer, o, static_cast<unsigned>(lastIndex), rest);
+  encoder.runIndex = lastIndex;
+  encoder.runLength = ok ? static_cast<std::uint32_t>(rest) : 0;
+  AddTally(encoder.counts, o.tally);
+  writer.outCount = o.out;
+  if (!ok) {
+    encoder.position += static_cast<std::int64_t>(start);
+    return TokenResult{false, encoder.position, block[start]};
   }
   encoder.position += static_cast<std::int64_t>(size);
   return TokenResult{};
 }
 
 void FinishTokens(TokenEncoder& encoder, BlockWriter& writer) {
-  if (encoder.runIndex >= 0) PutRunTail(encoder, writer);
+  if (encoder.runIndex < 0) return;
+  TokenOutput o{writer.outCount, 0};
+  PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
+  writer.outCount = o.out;
+  AddTally(encoder.counts, o.tally);
+  encoder.runIndex = -1;
+  encoder.runLength = 0;
 }
 
 }  // namespace varnox

@@ -2,11 +2,15 @@
 // agreement with the step-by-step model on random inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
+#include "bit_code_pass.h"
 #include "bit_packer.h"
 #include "block_writer.h"
+#include "dictionary.h"
+#include "token_pass.h"
 #include "memory_pipeline.h"
 #include "reference_model.h"
 
@@ -210,6 +214,161 @@ TEST(FastPasses, AgreeWithTheModelAcrossFullBlocks) {
     const Compressed model = CompressByModel(input);
     EXPECT_EQ(fast.tokens, model.tokens);
     EXPECT_EQ(fast.output, model.output);
+  }
+}
+
+// Shapes that the fast passes treat each in their own way: long runs across blocks, groups of
+// singles and pairs only (dithering), run marks at every place of a 16-byte stretch, a value
+// that first appears late, and token streams long enough to fill the output buffer many times.
+Bytes MixedShapes(std::mt19937& rng, std::size_t size, unsigned values) {
+  Bytes palette;
+  for (unsigned v = 0; v < values; ++v) palette.push_back(static_cast<std::uint8_t>(rng()));
+  Bytes input;
+  while (input.size() < size) {
+    const auto kind = static_cast<unsigned>(rng() % 5);
+    const std::uint8_t a = palette[rng() % values];
+    const std::uint8_t b = palette[rng() % values];
+    const std::size_t length = 1 + rng() % (kind == 0 ? 2000 : 200);
+    for (std::size_t i = 0; i < length && input.size() < size; ++i) {
+      if (kind == 0) input.push_back(a);                              // a long run
+      else if (kind == 1) input.push_back(i % 2 ? a : b);             // singles
+      else if (kind == 2) input.push_back((i / 2) % 2 ? a : b);       // pairs
+      else if (kind == 3) input.push_back(palette[rng() % values]);   // noise
+      else input.push_back((i / (1 + rng() % 4)) % 2 ? a : b);        // runs of 1 to 4
+    }
+  }
+  return input;
+}
+
+void ExpectSameAsModel(const Bytes& input, std::size_t blockSize) {
+  const Compressed fast = CompressInMemory(input, blockSize);
+  const Compressed model = CompressByModel(input);
+  ASSERT_EQ(fast.dictionary, model.dictionary);
+  ASSERT_EQ(fast.tooLarge, model.tooLarge);
+  ASSERT_EQ(fast.tokens, model.tokens);
+  ASSERT_EQ(fast.output, model.output);
+  ASSERT_EQ(fast.fillBits, model.fillBits);
+  ASSERT_EQ(fast.runTokens, model.runTokens);
+  ASSERT_EQ(fast.singleTokens, model.singleTokens);
+}
+
+TEST(FastPasses, AgreeWithTheModelOnEveryShapeAndBlockCut) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 200; ++round) {
+    const std::size_t size = 1 + rng() % 3000;
+    const Bytes input = MixedShapes(rng, size, 1 + static_cast<unsigned>(rng() % 12));
+    // Cuts near the 16- and 64-byte strides of the fast passes and at random places.
+    const std::size_t blockSize = round < 140 ? 1 + static_cast<std::size_t>(round) : 1 + rng() % 400;
+    SCOPED_TRACE("round " + std::to_string(round) + ", block size " + std::to_string(blockSize));
+    ExpectSameAsModel(input, blockSize);
+  }
+}
+
+TEST(FastPasses, AgreeWithTheModelWhenAValueFirstAppearsLate) {
+  std::mt19937 rng(11);
+  for (std::size_t offset = 0; offset < 300; ++offset) {
+    Bytes input = MixedShapes(rng, 400, 3);
+    const std::uint8_t late = static_cast<std::uint8_t>(input[0] ^ 0x80);
+    input[100 + offset] = late;  // every place in a 64-byte group, and in the next ones
+    if (offset % 7 == 0) input.insert(input.begin() + 101 + static_cast<std::ptrdiff_t>(offset), 40, late);
+    SCOPED_TRACE("offset " + std::to_string(offset));
+    ExpectSameAsModel(input, offset % 2 ? kBlockSize : 64 + offset % 65);
+  }
+}
+
+TEST(FastPasses, AgreeWithTheModelOverManyOutputBlocks) {
+  std::mt19937 rng(3);
+  // Mostly singles and pairs: the token stream is nearly as long as the input, so both writers
+  // fill their 64512-byte buffer several times, each time at another place in a token.
+  for (std::size_t size : {3 * kBlockSize + 17, 4 * kBlockSize - 5, 5 * kBlockSize + 1001}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    ExpectSameAsModel(MixedShapes(rng, size, 12), kBlockSize);
+    Bytes singles(size);
+    for (std::size_t i = 0; i < size; ++i) singles[i] = static_cast<std::uint8_t>(0x40 + (i + i / 7) % 3);
+    ExpectSameAsModel(singles, kBlockSize);
+  }
+}
+
+// A byte that is in no entry stops the token pass at its first occurrence, after the tokens of
+// everything before it; the model gives those tokens for the input cut there.
+TEST(FastPasses, TokenPassStopsAtTheFirstByteOfNoEntry) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 120; ++round) {
+    const Bytes input = MixedShapes(rng, 200 + rng() % 2000, 1 + static_cast<unsigned>(rng() % 11));
+    Dictionary dictionary;
+    ResetDictionary(dictionary);
+    std::uint8_t added[256];
+    AddBlockToDictionary(dictionary, input.data(), input.size(), added);
+    Bytes changed = input;
+    const std::size_t bad = rng() % changed.size();
+    std::uint8_t stranger = 0;
+    while (dictionary.indexOf[stranger] >= 0) ++stranger;
+    changed[bad] = stranger;
+    const std::size_t blockSize = round % 2 ? kBlockSize : 1 + rng() % 100;
+    SCOPED_TRACE("round " + std::to_string(round) + ", bad byte at " + std::to_string(bad));
+
+    PackedBytes p;
+    TokenEncoder encoder;
+    TokenResult result;
+    for (std::size_t at = 0; at < changed.size() && result.ok; at += blockSize)
+      result = EncodeTokenBlock(encoder, dictionary, changed.data() + at,
+                                std::min(blockSize, changed.size() - at), p.writer);
+    Flush(p.writer);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.badOffset, static_cast<std::int64_t>(bad));
+    EXPECT_EQ(result.badValue, stranger);
+    const Bytes before(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(bad));
+    EXPECT_EQ(p.out, CompressByModel(before).tokens);
+  }
+}
+
+// A token stream with a byte the token pass cannot write stops the bit-code pass at the first
+// token that holds one; the tokens before it are coded as the model codes them.
+TEST(FastPasses, BitCodePassStopsAtTheFirstBadToken) {
+  std::mt19937 rng(23);
+  for (int round = 0; round < 200; ++round) {
+    const Bytes input = MixedShapes(rng, 100 + rng() % 1500, 2 + static_cast<unsigned>(rng() % 10));
+    const Compressed good = CompressByModel(input);
+    // Token starts, found the plain way.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < good.tokens.size(); i += good.tokens[i] == 0xFF ? 3u : 1u)
+      starts.push_back(i);
+    const std::size_t which = rng() % starts.size();
+    const std::size_t start = starts[which];
+    Bytes tokens = good.tokens;
+    const bool inRun = tokens[start] == 0xFF;
+    const unsigned part = inRun ? static_cast<unsigned>(rng() % 3) : 0u;  // the mark, the index or the count
+    const std::uint8_t badBytes[] = {0x0C, 0x20, 0x7D, 0x80, 0xFE, 0xFF};
+    std::uint8_t bad = badBytes[rng() % 6];
+    if (part == 0 && bad == 0xFF) bad = 0xFE;  // a run mark alone is no bad token
+    if (part > 0 && bad < 0x20) bad = 0x20;    // a count of 12..31 is a good count
+    tokens[start + part] = bad;
+    const std::size_t blockSize = round % 2 ? kBlockSize : 1 + rng() % 100;
+    SCOPED_TRACE("round " + std::to_string(round) + ", token at " + std::to_string(start));
+
+    PackedBytes p;
+    BitCoder coder;
+    ResetBitCoder(coder, static_cast<int>(good.dictionary.size()));
+    BitCodeResult result;
+    for (std::size_t at = 0; at < tokens.size() && result.ok; at += blockSize)
+      result = CodeTokenBlock(coder, tokens.data() + at, std::min(blockSize, tokens.size() - at),
+                              p.writer);
+    Flush(p.writer);
+    ASSERT_FALSE(result.ok);
+    EXPECT_EQ(result.badOffset, static_cast<std::int64_t>(start));
+    // The bits of the tokens before it: the model's output for the input those tokens stand for
+    // holds the same bytes, before its end code.
+    std::size_t covered = 0;
+    for (std::size_t t = 0; t < which; ++t)
+      covered += good.tokens[starts[t]] == 0xFF ? 3u + good.tokens[starts[t] + 2] : 1u;
+    const Bytes prefix(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(covered));
+    const Bytes model = CompressByModel(prefix).output;
+    ASSERT_LE(p.out.size(), model.size());
+    EXPECT_TRUE(std::equal(p.out.begin(), p.out.end(), model.begin()));
+    // ... and as many bits again, counting those still pending, as the model has before its end
+    // code and fill.
+    const auto modelBits = model.size() * 8 - static_cast<std::size_t>(CompressByModel(prefix).fillBits) - 6;
+    EXPECT_EQ(p.out.size() * 8 + coder.packer.bitCount, modelBits);
   }
 }
 

@@ -1,0 +1,46 @@
+// The bitstream decoder on memory for the fuzz targets.
+#include "unpack_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace varnox::fuzzing {
+namespace {
+
+bool AppendTo(void* context, const std::uint8_t* bytes, std::size_t count) {
+  auto* out = static_cast<testing::Bytes*>(context);
+  out->insert(out->end(), bytes, bytes + count);
+  return true;
+}
+
+}  // namespace
+
+Unpacked Unpack(const testing::Bytes& stream, const testing::Bytes& dictionary,
+                std::size_t blockSize) {
+  Unpacked result;
+  testing::Bytes buffer(kBlockSize);
+  BlockWriter writer;
+  writer.outBuf = buffer.data();
+  writer.sink = AppendTo;
+  writer.sinkContext = &result.output;
+  ResetBlockWriter(writer);
+  BitstreamDecoder decoder;
+  ResetBitstreamDecoder(decoder, dictionary.data(), static_cast<unsigned>(dictionary.size()));
+  for (std::size_t at = 0; at < stream.size() && result.fault.fault == StreamFault::kNone;
+       at += blockSize)
+    result.fault = DecodeBitstreamBlock(decoder, stream.data() + at,
+                                        std::min(blockSize, stream.size() - at), writer);
+  if (result.fault.fault == StreamFault::kNone) result.fault = FinishBitstream(decoder, writer);
+  Flush(writer);
+  result.counts = decoder.counts;
+  return result;
+}
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "property does not hold: %s\n", what);
+  std::abort();
+}
+
+}  // namespace varnox::fuzzing

@@ -1,0 +1,27 @@
+// The emulated ANSI console: every byte sent to the console goes through the
+// parser, and what the parser finds is done to the text screen, the way the
+// DOS ANSI console driver lays out ANSI art.
+#pragma once
+
+#include <cstdint>
+
+#include "console_parser.h"
+#include "text_screen.h"
+
+namespace scrgrab {
+
+struct AnsiConsole {
+  ConsoleParser parser;
+  TextScreen screen;
+};
+
+// The console as it is when the machine starts.
+void ResetAnsiConsole(AnsiConsole& console);
+
+// Lays out one byte on the screen.
+void ConsoleFeedByte(AnsiConsole& console, std::uint8_t byte);
+
+// Applies the parameters of "ESC [ ... m" to an attribute.
+std::uint8_t ApplyGraphicRendition(std::uint8_t attribute, const std::vector<std::uint16_t>& params);
+
+} // namespace scrgrab

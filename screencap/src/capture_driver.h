@@ -1,0 +1,57 @@
+// The whole run of scrgrab: takes the file name from the command tail, opens
+// the input, creates IMAGE.ASM, shows the file on the console, lists the
+// screen into IMAGE.ASM. Owns the run-wide state, the output to IMAGE.ASM
+// and the fatal stop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ansi_console.h"
+#include "input_reader.h"
+#include "platform.h"
+
+namespace scrgrab {
+
+inline constexpr std::size_t kNameLimit = 78; // bytes of tailBuf TakeFileName examines
+inline constexpr std::uint8_t kExitIoError = 3;
+inline constexpr char kListingName[] = "IMAGE.ASM";
+
+struct ListingOutput {
+  int handle = kNoHandle;
+};
+
+struct CaptureRun {
+  std::array<std::uint8_t, 128> tailBuf{}; // the 127 tail bytes; the 128th stays 0
+  std::string fileName;                    // as taken from tailBuf; opened up to its first 00h
+  InputReader reader;
+  ListingOutput listing;
+  AnsiConsole console;
+  bool toTerminal = false;     // standard output is a terminal
+  bool displayStarted = false; // ShowFile has cleared the screen
+  bool previewShown = false;
+  std::uint8_t exitCode = 0;
+};
+
+// The name in the command tail: leading blanks skipped, then up to a 00h,
+// 0Dh or comma, or through a byte with bit 7 set (taken with bit 7 cleared),
+// within the first 78 bytes.
+std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf);
+
+// The steps of the run; each returns false when the run was stopped.
+bool OpenInput(CaptureRun& run, const CommandTail& tail);
+bool CreateListing(CaptureRun& run);
+bool ShowFile(CaptureRun& run);
+
+// Appends one byte to IMAGE.ASM in a system write of its own.
+bool PutListingByte(CaptureRun& run, std::uint8_t b);
+
+// The fatal stop: bell, new line, "ERROR ", n and its message, new line on
+// the console; the run's exit code becomes n. Nothing of the run follows.
+void ErrorStop(CaptureRun& run, std::uint8_t n);
+
+// The whole run; returns the process exit code.
+int RunCapture(const CommandTail& tail, bool toTerminal);
+
+} // namespace scrgrab

@@ -1,0 +1,115 @@
+// The reader of the input file: 1024-byte blocks, one 1Ah at the end, and
+// the fatal stop on a failed read or a read past the end.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+#include "capture_driver.h"
+#include "input_reader.h"
+#include "test_support.h"
+
+namespace {
+
+using scrgrab_test::Bytes;
+
+Bytes Pattern(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>((i * 7 + 3) % 256); // 1Ah among them
+  }
+  return bytes;
+}
+
+struct OpenedReader {
+  scrgrab_test::ScratchDir dir;
+  std::unique_ptr<scrgrab::CaptureRun> run = std::make_unique<scrgrab::CaptureRun>();
+
+  explicit OpenedReader(const Bytes& content) {
+    scrgrab_test::WriteFileBytes(dir.path() / "in.bin", content);
+    run->toTerminal = true;
+    run->fileName = (dir.path() / "in.bin").string();
+    const int handle = scrgrab::OpenForReading(run->fileName.c_str());
+    EXPECT_NE(handle, scrgrab::kNoHandle);
+    scrgrab::ResetInputReader(run->reader, handle);
+  }
+  ~OpenedReader() { ::close(run->reader.handle); }
+  OpenedReader(const OpenedReader&) = delete;
+  OpenedReader& operator=(const OpenedReader&) = delete;
+};
+
+class InputReaderSizeTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(InputReaderSizeTest, HandsOutEveryByteThenOneEndMarker) {
+  const Bytes content = Pattern(GetParam());
+  OpenedReader opened(content);
+  scrgrab::CaptureRun& run = *opened.run;
+  EXPECT_EQ(run.reader.blockPos, 1024);
+  EXPECT_EQ(run.reader.blockCount, 1024);
+
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    const std::optional<std::uint8_t> b = scrgrab::ReadInputByte(run);
+    ASSERT_TRUE(b.has_value()) << "byte " << i;
+    ASSERT_EQ(*b, content[i]) << "byte " << i;
+    ASSERT_FALSE(run.reader.endSeen);
+  }
+  // The block holding the last byte: a whole one when the size is a multiple of 1024.
+  if (!content.empty()) {
+    EXPECT_EQ(run.reader.blockCount, (content.size() - 1) % 1024 + 1);
+  }
+  const std::optional<std::uint8_t> end = scrgrab::ReadInputByte(run);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, 0x1A);
+  EXPECT_TRUE(run.reader.endSeen);
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InputReaderSizeTest, testing::Values(0, 1, 1023, 1024, 1025, 2048, 3000));
+
+TEST(InputReaderTest, ReadingPastTheEndMarkerStopsTheRun) {
+  OpenedReader opened(Pattern(5));
+  scrgrab::CaptureRun& run = *opened.run;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(scrgrab::ReadInputByte(run).has_value());
+  }
+  EXPECT_FALSE(scrgrab::ReadInputByte(run).has_value());
+  EXPECT_EQ(run.exitCode, 3);
+}
+
+TEST(InputReaderTest, BytesArrivingAfterTheEndClearEndSeen) {
+  OpenedReader opened(Pattern(3));
+  scrgrab::CaptureRun& run = *opened.run;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(scrgrab::ReadInputByte(run).has_value());
+  }
+  ASSERT_EQ(scrgrab::ReadInputByte(run), std::optional<std::uint8_t>{0x1A});
+  ASSERT_TRUE(run.reader.endSeen);
+  {
+    std::ofstream more(opened.dir.path() / "in.bin", std::ios::binary | std::ios::app);
+    more << "QR";
+  }
+  EXPECT_EQ(scrgrab::ReadInputByte(run), std::optional<std::uint8_t>{'Q'});
+  EXPECT_FALSE(run.reader.endSeen);
+  EXPECT_EQ(scrgrab::ReadInputByte(run), std::optional<std::uint8_t>{'R'});
+  EXPECT_EQ(scrgrab::ReadInputByte(run), std::optional<std::uint8_t>{0x1A});
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(InputReaderTest, FailedReadPartOfTheWayStopsTheRun) {
+  OpenedReader opened(Pattern(1500));
+  scrgrab::CaptureRun& run = *opened.run;
+  for (int i = 0; i < 1024; ++i) {
+    ASSERT_TRUE(scrgrab::ReadInputByte(run).has_value());
+  }
+  // The handle now refers to a file open for writing only: the next read fails.
+  const int writeOnly = ::open((opened.dir.path() / "other").c_str(), O_WRONLY | O_CREAT, 0666);
+  ASSERT_GE(writeOnly, 0);
+  ASSERT_GE(::dup2(writeOnly, run.reader.handle), 0);
+  ::close(writeOnly);
+  EXPECT_FALSE(scrgrab::ReadInputByte(run).has_value());
+  EXPECT_EQ(run.exitCode, 3);
+}
+
+} // namespace

@@ -1,0 +1,314 @@
+// The built scrgrab run as a user runs it, in a scratch folder: exit codes,
+// the exact bytes on standard output, and the files left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "terminal_preview.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+using scrgrab_test::Bytes;
+using scrgrab_test::kErrorMessage;
+using scrgrab_test::ProgramResult;
+using scrgrab_test::ReadFileBytes;
+using scrgrab_test::RunProgram;
+using scrgrab_test::ScratchDir;
+using scrgrab_test::ToBytes;
+using scrgrab_test::WriteFileBytes;
+
+const std::string kArt = "\x1b[2J\x1b[1;33;44m HELLO \x1b[0m\r\n\x1b[31m\xDB\xDB\xB1\x1b[5;10H\x1b[42m\tdone"s;
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+ProgramResult Scrgrab(const ScratchDir& dir, std::vector<std::string> args,
+                      const scrgrab_test::RunOptions& options = {}) {
+  args.insert(args.begin(), scrgrab_test::ProgramPath());
+  return RunProgram(dir.path(), args, options);
+}
+
+// The screen listed in IMAGE.ASM, as its 4000 byte values.
+Bytes ListedScreen(const ScratchDir& dir) {
+  return scrgrab_test::ListingValues(ReadFileBytes(dir.path() / "IMAGE.ASM"));
+}
+
+Bytes ExpectedScreen(const std::string& file) {
+  return scrgrab_test::ScreenMemory(scrgrab_test::DisplayedScreen(ToBytes(file)));
+}
+
+TEST(ProgramTest, ShowsTheFileAndListsTheScreen) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  const auto result = Scrgrab(dir, {"art.ans"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Text(result.out), kArt); // not a terminal: the bytes go out unchanged
+  EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 21252u);
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kArt));
+  EXPECT_TRUE(result.err.empty()) << result.err;
+}
+
+TEST(ProgramTest, EmptyInputListsTheClearedScreen) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "empty.ans", {});
+  const auto result = Scrgrab(dir, {"empty.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(result.out.empty());
+  EXPECT_EQ(ReadFileBytes(dir.path() / "IMAGE.ASM"), ReadFileBytes(scrgrab_test::TestData("cleared-screen.asm")));
+}
+
+TEST(ProgramTest, EndMarkerInsideTheFileEndsTheDisplay) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "in.ans", ToBytes("shown\x1a" "hidden"s));
+  const auto result = Scrgrab(dir, {"in.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Text(result.out), "shown");
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen("shown"));
+}
+
+TEST(ProgramTest, FormFeedClearsAndGoesOutAsCarriageReturn) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "in.ans", ToBytes("first page\r\n\x0cnew"s));
+  const auto result = Scrgrab(dir, {"in.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Text(result.out), "first page\r\n\rnew");
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen("new"));
+}
+
+TEST(ProgramTest, ManyBlocksGoOutWhole) {
+  ScratchDir dir;
+  std::string big;
+  for (int i = 0; i < 3100; ++i) {
+    big += static_cast<char>('a' + i % 26);
+  }
+  WriteFileBytes(dir.path() / "big.txt", ToBytes(big));
+  const auto result = Scrgrab(dir, {"big.txt"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Text(result.out), big);
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(big));
+}
+
+TEST(ProgramTest, NameEndsAtACommaAndKeepsBlanks) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "a.ans", ToBytes("A"s));
+  WriteFileBytes(dir.path() / "my file.ans", ToBytes("B"s));
+  auto result = Scrgrab(dir, {"a.ans,other.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Text(result.out), "A");
+  result = Scrgrab(dir, {"my", "file.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Text(result.out), "B");
+}
+
+struct NoInputCase {
+  const char* label;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const NoInputCase& c, std::ostream* os) { *os << c.label; }
+
+class NoInputTest : public testing::TestWithParam<NoInputCase> {};
+
+// The input does not open: the message alone, exit 3, IMAGE.ASM untouched.
+TEST_P(NoInputTest, StopsBeforeIMAGEASM) {
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "folder.ans");
+  const auto result = Scrgrab(dir, GetParam().args);
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), kErrorMessage);
+  EXPECT_FALSE(fs::exists(dir.path() / "IMAGE.ASM"));
+  EXPECT_FALSE(result.err.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NoInputTest,
+                         testing::Values(NoInputCase{"NoName", {}}, NoInputCase{"BlanksOnly", {"   "}},
+                                         NoInputCase{"CommaFirst", {",x.ans"}},
+                                         NoInputCase{"MissingFile", {"missing.ans"}},
+                                         NoInputCase{"Directory", {"folder.ans"}}),
+                         [](const testing::TestParamInfo<NoInputCase>& tp) { return std::string(tp.param.label); });
+
+TEST(ProgramTest, MissingFileLeavesAnExistingListingAlone) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "IMAGE.ASM", ToBytes("keep me"s));
+  const auto result = Scrgrab(dir, {"missing.ans"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), kErrorMessage);
+  EXPECT_EQ(Text(ReadFileBytes(dir.path() / "IMAGE.ASM")), "keep me");
+}
+
+TEST(ProgramTest, ExistingListingIsReplaced) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "IMAGE.ASM", Bytes(30000, 'x'));
+  WriteFileBytes(dir.path() / "empty.ans", {});
+  const auto result = Scrgrab(dir, {"empty.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "IMAGE.ASM"), ReadFileBytes(scrgrab_test::TestData("cleared-screen.asm")));
+}
+
+TEST(ProgramTest, ListingThatCannotBeCreatedStopsBeforeTheDisplay) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  fs::create_directory(dir.path() / "IMAGE.ASM");
+  const auto result = Scrgrab(dir, {"art.ans"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), kErrorMessage);
+  EXPECT_TRUE(fs::is_directory(dir.path() / "IMAGE.ASM"));
+}
+
+TEST(ProgramTest, FailingFirstWriteFollowsTheDisplay) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  fs::create_symlink("/dev/full", dir.path() / "IMAGE.ASM");
+  const auto result = Scrgrab(dir, {"art.ans"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), kArt + kErrorMessage);
+}
+
+TEST(ProgramTest, WriteFailingPartOfTheWayLeavesTheBytesBeforeIt) {
+  ScratchDir whole;
+  WriteFileBytes(whole.path() / "art.ans", ToBytes(kArt));
+  ASSERT_EQ(Scrgrab(whole, {"art.ans"}).exitCode, 0);
+  const Bytes full = ReadFileBytes(whole.path() / "IMAGE.ASM");
+
+  for (const long limit : {100L, 1000L, 21251L}) { // standard output, a file too, fits in 100
+    ScratchDir dir;
+    WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+    scrgrab_test::RunOptions options;
+    options.fileSizeLimit = limit;
+    const auto result = Scrgrab(dir, {"art.ans"}, options);
+    EXPECT_EQ(result.exitCode, 3) << "limit " << limit;
+    EXPECT_EQ(Text(result.out), kArt + kErrorMessage) << "limit " << limit;
+    EXPECT_EQ(ReadFileBytes(dir.path() / "IMAGE.ASM"),
+              Bytes(full.begin(), full.begin() + limit)) << "limit " << limit;
+  }
+}
+
+TEST(ProgramTest, FailedReadLeavesAnEmptyListing) {
+  ScratchDir dir;
+  // Reading the process's own memory at offset 0 fails with an I/O error.
+  const auto result = Scrgrab(dir, {"/proc/self/mem"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), kErrorMessage);
+  ASSERT_TRUE(fs::exists(dir.path() / "IMAGE.ASM"));
+  EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 0u);
+}
+
+// Runs scrgrab as an ordinary user: as "nobody" when the tests run as root.
+// The program runs from a copy in the scratch folder, which that user can
+// reach wherever the build lies.
+ProgramResult ScrgrabAsUser(const ScratchDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv;
+  if (::geteuid() == 0) {
+    argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  }
+  const fs::path copy = dir.path() / "scrgrab";
+  fs::copy_file(scrgrab_test::ProgramPath(), copy);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  argv.push_back(copy.string());
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(dir.path(), argv);
+}
+
+bool CanRunAsUser() { return ::geteuid() != 0 || scrgrab_test::ProgramOnPath("setpriv"); }
+
+TEST(ProgramTest, InputWithoutReadAccessDoesNotOpen) {
+  if (!CanRunAsUser()) {
+    GTEST_SKIP() << "setpriv is missing: cannot drop root's privileges";
+  }
+  ScratchDir dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  WriteFileBytes(dir.path() / "secret.ans", ToBytes("x"s));
+  fs::permissions(dir.path() / "secret.ans", fs::perms::none);
+  const auto result = ScrgrabAsUser(dir, {"secret.ans"});
+  EXPECT_EQ(result.exitCode, 3) << result.err;
+  EXPECT_EQ(Text(result.out), kErrorMessage);
+  EXPECT_FALSE(fs::exists(dir.path() / "IMAGE.ASM"));
+}
+
+TEST(ProgramTest, ReadOnlyInputIsShown) {
+  if (!CanRunAsUser()) {
+    GTEST_SKIP() << "setpriv is missing: cannot drop root's privileges";
+  }
+  ScratchDir dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  WriteFileBytes(dir.path() / "ro.ans", ToBytes(kArt));
+  fs::permissions(dir.path() / "ro.ans", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto result = ScrgrabAsUser(dir, {"ro.ans"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Text(result.out), kArt);
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kArt));
+}
+
+TEST(ProgramTest, ReaderLeavingEarlyDoesNotStopTheCapture) {
+  ScratchDir dir;
+  std::string big;
+  for (int i = 0; i < 200000; ++i) {
+    big += static_cast<char>('a' + i % 26);
+  }
+  WriteFileBytes(dir.path() / "big.txt", ToBytes(big));
+  std::string script = "\"$0\" big.txt | head -c 1 >/dev/null; echo \"${PIPESTATUS[0]}\"";
+  const auto result = RunProgram(dir.path(), {"bash", "-c", script, scrgrab_test::ProgramPath()});
+  EXPECT_EQ(Text(result.out), "0\n") << result.err;
+  EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 21252u);
+}
+
+TEST(ProgramTest, ClosedStandardOutputDoesNotReachTheListing) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  const auto result =
+      RunProgram(dir.path(), {"bash", "-c", "exec <&- >&-; \"$0\" art.ans; echo $? >rc", scrgrab_test::ProgramPath()});
+  EXPECT_EQ(Text(ReadFileBytes(dir.path() / "rc")), "0\n");
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kArt));
+  EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 21252u);
+}
+
+TEST(ProgramTest, SampleScreenUsesAtMostTwelveByteValues) {
+  ScratchDir dir;
+  const auto result = Scrgrab(dir, {(scrgrab_test::ProjectRoot() / "samples" / "scrgrab-demo.ans").string()});
+  ASSERT_EQ(result.exitCode, 0);
+  const Bytes screen = ListedScreen(dir);
+  ASSERT_EQ(screen.size(), 4000u);
+  EXPECT_LE(std::set<std::uint8_t>(screen.begin(), screen.end()).size(), 12u);
+}
+
+TEST(ProgramTest, TerminalGetsThePictureOfTheScreen) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "art.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Text(result.out), scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen(ToBytes(kArt))));
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kArt));
+}
+
+TEST(ProgramTest, TerminalGetsThePictureBeforeTheMessage) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  fs::create_symlink("/dev/full", dir.path() / "IMAGE.ASM");
+  const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "art.ans"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out),
+            scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen(ToBytes(kArt))) + kErrorMessage);
+}
+
+TEST(ProgramTest, TerminalGetsTheClearedScreenBeforeAReadError) {
+  ScratchDir dir;
+  const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "/proc/self/mem"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen({})) + kErrorMessage);
+}
+
+TEST(ProgramTest, TerminalGetsOnlyTheMessageWhenNothingWasShown) {
+  ScratchDir dir;
+  const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "missing.ans"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), kErrorMessage);
+}
+
+} // namespace

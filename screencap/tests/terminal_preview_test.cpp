@@ -1,0 +1,76 @@
+// The picture of the screen for a terminal: glyphs, colours, row ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal_preview.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct GlyphCase {
+  std::uint8_t character;
+  std::string utf8;
+};
+
+class Cp437Test : public testing::TestWithParam<GlyphCase> {};
+
+TEST_P(Cp437Test, ShowsTheCodePage437Glyph) {
+  std::string out;
+  scrgrab::AppendUtf8(out, scrgrab::Cp437CodePoint(GetParam().character));
+  EXPECT_EQ(out, GetParam().utf8) << "character " << int{GetParam().character};
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, Cp437Test,
+                         testing::Values(GlyphCase{0x00, " "}, GlyphCase{0x01, "☺"}, GlyphCase{0x03, "♥"},
+                                         GlyphCase{0x0D, "♪"}, GlyphCase{0x1B, "←"}, GlyphCase{0x1F, "▼"},
+                                         GlyphCase{0x20, " "}, GlyphCase{'A', "A"}, GlyphCase{0x7E, "~"},
+                                         GlyphCase{0x7F, "⌂"}, GlyphCase{0x80, "Ç"}, GlyphCase{0x9E, "₧"},
+                                         GlyphCase{0xB0, "░"}, GlyphCase{0xB1, "▒"}, GlyphCase{0xB2, "▓"},
+                                         GlyphCase{0xC4, "─"}, GlyphCase{0xCD, "═"}, GlyphCase{0xDB, "█"},
+                                         GlyphCase{0xDC, "▄"}, GlyphCase{0xDF, "▀"}, GlyphCase{0xE1, "ß"},
+                                         GlyphCase{0xFE, "■"}, GlyphCase{0xFF, "\u00A0"}));
+
+struct AttributeCase {
+  std::uint8_t attribute;
+  std::string selection;
+};
+
+class AttributeSelectionTest : public testing::TestWithParam<AttributeCase> {};
+
+TEST_P(AttributeSelectionTest, SelectsSixteenColoursAndBlink) {
+  EXPECT_EQ(scrgrab::AttributeSelection(GetParam().attribute), GetParam().selection);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, AttributeSelectionTest,
+                         testing::Values(AttributeCase{0x07, "\x1b[0;37;40m"}, AttributeCase{0x0F, "\x1b[0;97;40m"},
+                                         AttributeCase{0x01, "\x1b[0;34;40m"}, AttributeCase{0x04, "\x1b[0;31;40m"},
+                                         AttributeCase{0x06, "\x1b[0;33;40m"}, AttributeCase{0x0E, "\x1b[0;93;40m"},
+                                         AttributeCase{0x1F, "\x1b[0;97;44m"}, AttributeCase{0x70, "\x1b[0;30;47m"},
+                                         AttributeCase{0x9C, "\x1b[0;91;44;5m"}, AttributeCase{0x30, "\x1b[0;30;46m"}));
+
+TEST(TerminalPreviewTest, DrawsEveryRowAndResetsColoursAtItsEnd) {
+  const scrgrab::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(
+      "A\x1b[5;1;31;44m\xDB\x1b[0m" "B\x1b[25;80H\x1b[32mZ"s));
+  const std::string preview = scrgrab::DrawScreenPreview(screen);
+
+  const std::string blankRow = "\x1b[0;37;40m" + std::string(80, ' ') + "\x1b[0m\r\n";
+  // The Z at the bottom right wrapped and scrolled: the picture moved up a row.
+  std::string expected;
+  for (int row = 0; row < 23; ++row) {
+    expected += blankRow;
+  }
+  expected += "\x1b[0;37;40m" + std::string(79, ' ') + "\x1b[0;32;40mZ\x1b[0m\r\n";
+  expected += blankRow;
+  EXPECT_EQ(preview, expected);
+
+  const scrgrab::TextScreen top = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(
+      "A\x1b[5;1;31;44m\xDB\x1b[0m" "B"s));
+  const std::string firstRow = scrgrab::DrawScreenPreview(top).substr(0, blankRow.size() + 40);
+  EXPECT_EQ(firstRow.substr(0, firstRow.find("\r\n") + 2),
+            "\x1b[0;37;40mA\x1b[0;91;44;5m█\x1b[0;37;40mB" + std::string(77, ' ') + "\x1b[0m\r\n");
+}
+
+} // namespace

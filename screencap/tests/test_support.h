@@ -1,0 +1,70 @@
+// Helpers shared by the scrgrab tests: scratch folders, files, running the
+// built program and tools, and screens fed straight through the console.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ansi_console.h"
+
+namespace scrgrab_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToBytes(const std::string& text);
+Bytes ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
+
+// A fresh folder under the system's temp folder, removed at the end.
+class ScratchDir {
+public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
+struct ProgramResult {
+  int exitCode = -1;
+  Bytes out; // standard output
+  std::string err;
+};
+
+// Runs a program in a folder with the given arguments; standard input from
+// /dev/null, standard output and standard error captured (not a terminal).
+struct RunOptions {
+  int timeoutSeconds = 60;
+  long fileSizeLimit = -1; // bytes any file may grow to, when not -1
+};
+ProgramResult RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                         const RunOptions& options = {});
+
+// The same with standard output (and standard error) on a raw terminal.
+ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<std::string>& argv);
+
+// The folder of this test's data files and the built program.
+std::filesystem::path TestData(const std::string& name);
+std::string ProgramPath();
+std::filesystem::path ProjectRoot();
+
+bool ProgramOnPath(const std::string& name);
+
+// The screen the emulated console shows after the capture's display of these
+// bytes: cleared, each byte sent as the capture sends it (0Ch clears and
+// becomes 0Dh), stopping at the first 1Ah.
+scrgrab::TextScreen DisplayedScreen(const Bytes& file);
+Bytes ScreenMemory(const scrgrab::TextScreen& screen);
+
+// The byte values of a listing's "0XXh" constants, in order.
+Bytes ListingValues(const Bytes& listing);
+
+// What the console shows for a failed file operation.
+inline const std::string kErrorMessage = "\a\r\nERROR 3: I/O ERROR\r\n";
+
+} // namespace scrgrab_test
