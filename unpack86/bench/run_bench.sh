@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # run_bench: measures the unpacking speed of both unpacker builds under DOSBox.
 # Usage: run_bench.sh VARNOX DEMO_SCREEN_TOOL [WORK_FOLDER]
-# For each input (the demo screen, 4000 singles, one byte 4000 times) and each build it
+# For each input (the generated screen, 4000 singles, one byte 4000 times) and each build it
 # assembles bench.asm, runs it in a fresh headless DOSBox, once at cycles=max and once
 # at cycles=fixed 3000, and prints the bytes written per second of emulated time (BIOS
 # timer ticks, 18.2 a second). The first program runs once more before the measured

@@ -29,6 +29,8 @@ const std::string kSourceDir = UNPACK86_SOURCE_DIR;
 const std::string kNasm = UNPACK86_NASM;
 const std::string kDosbox = UNPACK86_DOSBOX;
 const std::string kVarnox = UNPACK86_VARNOX;
+const std::string kScrgrab = UNPACK86_SCRGRAB;
+const std::string kSample = UNPACK86_SAMPLE;
 
 constexpr std::size_t kSegment = 65536;      // OUTx.BIN: the whole destination segment
 constexpr std::uint16_t kDefaultStart = 16;  // destination offset unless a case says otherwise
@@ -474,34 +476,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip,
 
 // ---------------------------------------------------------------- the demo
 
+// From IMAGE.ASM in dir on: nasm -> screen bytes -> varnox -> the demo in DOSBox, which
+// must put exactly those bytes on the text screen, and the real demo must end after a key.
+void checkDemoFromListing(const fs::path& dir) {
+    ASSERT_TRUE(assemble(dir / "IMAGE.ASM", dir / "SCREEN.BIN", "", dir)) << readText(dir / "nasm.log");
+    const Bytes screen = readFile(dir / "SCREEN.BIN");
+    ASSERT_EQ(screen.size(), 4000U);
+    const Compressed comp = compress(dir, screen);
+    ASSERT_TRUE(comp.error.empty()) << comp.error;
+    ASSERT_FALSE(comp.stream.empty()) << "no stream: more than 12 distinct screen bytes?";
+    fs::copy_file(dir / "Dict.bin", dir / "DEMO.DIC");
+    fs::copy_file(dir / "STREAM.BIN", dir / "DEMO.VNX");
+    ASSERT_TRUE(assemble(kSourceDir + "demo.asm", dir / "DEMO.COM", "", dir)) << readText(dir / "nasm.log");
+    ASSERT_TRUE(assemble(kSourceDir + "demo.asm", dir / "DEMOD.COM", "-DSCREEN_DUMP", dir))
+        << readText(dir / "nasm.log");
+    // KEY.COM puts Enter into the BIOS keyboard buffer, so the real demo's wait ends.
+    std::ofstream(dir / "key.asm") << "cpu 8086\norg 100h\nmov ah, 05h\nmov cx, 1C0Dh\nint 16h\nret\n";
+    ASSERT_TRUE(assemble(dir / "key.asm", dir / "KEY.COM", "", dir)) << readText(dir / "nasm.log");
+    ASSERT_TRUE(runDosbox(dir, {"DEMOD.COM", "KEY.COM", "DEMO.COM", "ECHO ended>ENDED.TXT"}, 60))
+        << readText(dir / "dosbox.log");
+    EXPECT_EQ(readFile(dir / "SHOWN.BIN"), screen) << "stream from " << streamSource();
+    EXPECT_TRUE(fs::exists(dir / "ENDED.TXT")) << "DEMO.COM did not end after a key";
+}
+
 TEST(Demo, UnpacksThePictureOntoTheTextScreen) {
     const std::string missing = missingDosTools();
     if (!missing.empty()) {
         GTEST_SKIP() << missing;
     }
-    // The whole workflow: IMAGE.ASM -> nasm -> screen bytes -> varnox -> demo -> B800h.
     TempDir tmp;
     const Bytes screen = unpack86::makeDemoScreen();
     std::ofstream(tmp.path() / "IMAGE.ASM", std::ios::binary) << unpack86::toImageListing(screen);
-    ASSERT_TRUE(assemble(tmp.path() / "IMAGE.ASM", tmp.path() / "SCREEN.BIN", "", tmp.path()))
-        << readText(tmp.path() / "nasm.log");
-    ASSERT_EQ(readFile(tmp.path() / "SCREEN.BIN"), screen) << "IMAGE.ASM does not assemble to the picture";
-    const Compressed comp = compress(tmp.path(), screen);
-    ASSERT_TRUE(comp.error.empty()) << comp.error;
-    fs::copy_file(tmp.path() / "Dict.bin", tmp.path() / "DEMO.DIC");
-    fs::copy_file(tmp.path() / "STREAM.BIN", tmp.path() / "DEMO.VNX");
-    ASSERT_TRUE(assemble(kSourceDir + "demo.asm", tmp.path() / "DEMO.COM", "", tmp.path()))
-        << readText(tmp.path() / "nasm.log");
-    ASSERT_TRUE(assemble(kSourceDir + "demo.asm", tmp.path() / "DEMOD.COM", "-DSCREEN_DUMP", tmp.path()))
-        << readText(tmp.path() / "nasm.log");
-    // KEY.COM puts Enter into the BIOS keyboard buffer, so the real demo's wait ends.
-    std::ofstream(tmp.path() / "key.asm") << "cpu 8086\norg 100h\nmov ah, 05h\nmov cx, 1C0Dh\nint 16h\nret\n";
-    ASSERT_TRUE(assemble(tmp.path() / "key.asm", tmp.path() / "KEY.COM", "", tmp.path()))
-        << readText(tmp.path() / "nasm.log");
-    ASSERT_TRUE(runDosbox(tmp.path(), {"DEMOD.COM", "KEY.COM", "DEMO.COM", "ECHO ended>ENDED.TXT"}, 60))
-        << readText(tmp.path() / "dosbox.log");
-    EXPECT_EQ(readFile(tmp.path() / "SHOWN.BIN"), screen) << "stream from " << streamSource();
-    EXPECT_TRUE(fs::exists(tmp.path() / "ENDED.TXT")) << "DEMO.COM did not end after a key";
+    ASSERT_NO_FATAL_FAILURE(checkDemoFromListing(tmp.path()));
+    EXPECT_EQ(readFile(tmp.path() / "SCREEN.BIN"), screen) << "IMAGE.ASM does not assemble to the picture";
+}
+
+TEST(DemoScrgrab, ShowsTheCapturedSample) {
+    const std::string missing = missingDosTools();
+    if (!missing.empty()) {
+        GTEST_SKIP() << missing;
+    }
+    if (!haveTool(kScrgrab) || !fs::exists(kSample)) {
+        GTEST_SKIP() << "scrgrab or samples/scrgrab-demo.ans is not part of this build";
+    }
+    // The workflow of the intro maker: ANSI file -> scrgrab -> IMAGE.ASM -> ... -> screen.
+    TempDir tmp;
+    fs::copy_file(kSample, tmp.path() / "DEMO.ANS");
+    ASSERT_EQ(runShell("cd " + quote(tmp.path().string()) + " && " + quote(kScrgrab) +
+                       " DEMO.ANS > scrgrab.out 2>&1"),
+              0);
+    ASSERT_NO_FATAL_FAILURE(checkDemoFromListing(tmp.path()));
 }
 
 TEST(DemoScreen, HasAtMostTwelveByteValues) {
