@@ -7,8 +7,9 @@
 
 #include "block_writer.h"
 #include "memory_pipeline.h"
+#include "memory_unpack.h"
 #include "reference_model.h"
-#include "unpack_support.h"
+#include "require.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void Check(const Bytes& input, std::size_t blockSize) {
               packed.singleTokens == model.singleTokens,
           "the fast passes agree with the step-by-step model");
 
-  const auto unpacked = varnox::fuzzing::Unpack(packed.output, packed.dictionary, blockSize);
+  const auto unpacked = varnox::testing::UnpackInMemory(packed.output, packed.dictionary, blockSize);
   Require(unpacked.fault.fault == varnox::StreamFault::kNone, "varnox output decodes");
   Require(unpacked.output == input, "the round trip gives the input back");
 }

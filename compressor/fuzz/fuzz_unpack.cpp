@@ -8,7 +8,8 @@
 #include "bitstream_decoder.h"
 #include "block_writer.h"
 #include "memory_pipeline.h"
-#include "unpack_support.h"
+#include "memory_unpack.h"
+#include "require.h"
 
 using varnox::fuzzing::Require;
 using varnox::testing::Bytes;
@@ -30,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  const auto whole = varnox::fuzzing::Unpack(stream, dictionary, varnox::kBlockSize);
-  const auto cut = varnox::fuzzing::Unpack(stream, dictionary, blockSize);
+  const auto whole = varnox::testing::UnpackInMemory(stream, dictionary, varnox::kBlockSize);
+  const auto cut = varnox::testing::UnpackInMemory(stream, dictionary, blockSize);
   Require(whole.fault.fault == cut.fault.fault && whole.fault.bitOffset == cut.fault.bitOffset,
           "the same fault at the same bit, however the stream is cut");
   Require(whole.output == cut.output, "the same bytes, however the stream is cut");
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto again = varnox::testing::CompressInMemory(whole.output, varnox::kBlockSize);
   Require(!again.tooLarge, "decoded bytes use only dictionary values");
-  const auto back = varnox::fuzzing::Unpack(again.output, again.dictionary, varnox::kBlockSize);
+  const auto back = varnox::testing::UnpackInMemory(again.output, again.dictionary, varnox::kBlockSize);
   Require(back.fault.fault == varnox::StreamFault::kNone && back.output == whole.output,
           "decoded bytes pack and unpack again");
   return 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,99 +16,37 @@
 #include <string>
 #include <vector>
 
+namespace varnox {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
+using testing::ReadFileBytes;
+using testing::ReadText;
+using testing::RunLimits;
+using testing::WriteFileBytes;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Bytes ReadBytes(const fs::path& path) {
-  const std::string s = ReadAll(path);
-  return Bytes(s.begin(), s.end());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+Bytes ReadBytes(const fs::path& path) { return ReadFileBytes(path); }
+void WriteBytes(const fs::path& path, const Bytes& bytes) { WriteFileBytes(path, bytes); }
 
 std::string Golden(const std::string& name) {
-  return ReadAll(fs::path(VARNOX_GOLDEN_DIR) / name);
+  return ReadText(fs::path(VARNOX_GOLDEN_DIR) / name);
 }
 
-class Scratch : public ::testing::Test {
+// Runs varnox; prefix (for example setpriv) comes before it.
+class Scratch : public testing::ScratchFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/varnox-cli-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    dir_ = root_ / "work";
-    fs::create_directory(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
-  }
-
-  // Runs varnox in the scratch folder; prefix (for example setpriv) comes before it.
   Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {},
               const std::vector<std::string>& environment = {}) {
-    std::vector<std::string> argv = prefix;
-    argv.push_back(VARNOX_BINARY);
-    argv.insert(argv.end(), args.begin(), args.end());
-    const fs::path outPath = root_ / "stdout";
-    const fs::path errPath = root_ / "stderr";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int in = ::open("/dev/null", O_RDONLY);
-      if (out < 0 || err < 0 || in < 0 || ::chdir(dir_.c_str()) != 0) ::_exit(126);
-      for (const std::string& setting : environment) ::putenv(const_cast<char*>(setting.c_str()));
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> cargv;
-      for (std::string& a : argv) cargv.push_back(a.data());
-      cargv.push_back(nullptr);
-      ::alarm(timeoutSeconds_);  // a run that blocks is a failure, not a hang
-      ::execvp(cargv[0], cargv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Outcome o;
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    o.out = ReadAll(outPath);
-    o.err = ReadAll(errPath);
-    return o;
+    RunLimits options;
+    options.prefix = prefix;
+    options.environment = environment;
+    options.timeoutSeconds = timeoutSeconds_;
+    return ScratchFolder::Run(VARNOX_BINARY, args, options);
   }
 
-  fs::path Path(const std::string& name) const { return dir_ / name; }
-  bool Exists(const std::string& name) const {
-    std::error_code ignored;
-    return fs::symlink_status(dir_ / name, ignored).type() != fs::file_type::not_found;
-  }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path root_;
-  fs::path dir_;
   unsigned timeoutSeconds_ = 20;
 };
 
@@ -435,3 +375,4 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkedToFull{"out", "4 unused bits filled with 1s\r\nRuntime error 101 at 0003:0005.\r\n"}));
 
 }  // namespace
+}  // namespace varnox

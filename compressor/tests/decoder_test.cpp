@@ -14,12 +14,22 @@
 namespace varnox::testing {
 namespace {
 
-Bytes Repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
+// Bytes from a string of '0' and '1', the first bit becoming bit 7 of the first byte; blanks
+// are for the reader. The number of bits must be a multiple of 8.
+Bytes FromBits(const std::string& bits) {
+  Bytes bytes;
+  unsigned count = 0;
+  unsigned acc = 0;
+  for (const char bit : bits) {
+    if (bit == ' ') continue;
+    acc = (acc << 1) | (bit == '1' ? 1u : 0u);
+    if (++count % 8 == 0) {
+      bytes.push_back(static_cast<std::uint8_t>(acc));
+      acc = 0;
+    }
+  }
+  if (count % 8 != 0) ADD_FAILURE() << "not whole bytes: " << bits;
+  return bytes;
 }
 
 const Bytes kAbc = {0x41, 0x42, 0x43};

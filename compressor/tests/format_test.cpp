@@ -17,14 +17,6 @@
 namespace varnox::testing {
 namespace {
 
-Bytes Repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 struct Example {
   std::string name;
   Bytes input;

@@ -3,11 +3,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace varnox::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes Repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
 
 struct Compressed {
   Bytes dictionary;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include <gtest/gtest.h>
-
 #include "block_writer.h"
 
 namespace varnox::testing {
@@ -36,22 +34,6 @@ Unpacked UnpackInMemory(const Bytes& stream, const Bytes& dictionary, std::size_
   Flush(writer);
   result.counts = decoder.counts;
   return result;
-}
-
-Bytes FromBits(const std::string& bits) {
-  Bytes bytes;
-  unsigned count = 0;
-  unsigned acc = 0;
-  for (const char bit : bits) {
-    if (bit == ' ') continue;
-    acc = (acc << 1) | (bit == '1' ? 1u : 0u);
-    if (++count % 8 == 0) {
-      bytes.push_back(static_cast<std::uint8_t>(acc));
-      acc = 0;
-    }
-  }
-  if (count % 8 != 0) ADD_FAILURE() << "not whole bytes: " << bits;
-  return bytes;
 }
 
 }  // namespace varnox::testing

@@ -41,12 +41,15 @@ void ScratchFolder::SetUp() {
 
 void ScratchFolder::TearDown() {
   std::error_code ignored;
+  // A test may have taken the write permission away.
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
   fs::remove_all(root_, ignored);
 }
 
 Outcome ScratchFolder::Run(const std::string& program, const std::vector<std::string>& args,
                            RunLimits limits) {
-  std::vector<std::string> argv = {program};
+  std::vector<std::string> argv = limits.prefix;
+  argv.push_back(program);
   argv.insert(argv.end(), args.begin(), args.end());
   const fs::path outPath = root_ / "stdout";
   const fs::path errPath = root_ / "stderr";
@@ -66,10 +69,12 @@ Outcome ScratchFolder::Run(const std::string& program, const std::vector<std::st
                          static_cast<rlim_t>(limits.fileSizeLimit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
+    for (const std::string& setting : limits.environment)
+      ::putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
-    ::alarm(20);
+    ::alarm(limits.timeoutSeconds);
     ::execvp(cargv[0], cargv.data());
     ::_exit(127);
   }

@@ -22,6 +22,9 @@ struct Outcome {
 struct RunLimits {
   std::int64_t fileSizeLimit = -1;  // bytes any file written may reach, or -1
   int terminateAfterMilliseconds = -1;  // sends SIGTERM this long after the start, or -1
+  std::vector<std::string> prefix{};     // run before the program, for example setpriv
+  std::vector<std::string> environment{};  // NAME=VALUE settings added for the run
+  unsigned timeoutSeconds = 20;          // a run that takes longer is killed
 };
 
 std::string ReadText(const std::filesystem::path& path);
@@ -33,7 +36,7 @@ class ScratchFolder : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs program with args in the scratch folder; a run that takes over 20 s is killed.
+  // Runs program with args in the scratch folder; a run that blocks is killed, not waited for.
   Outcome Run(const std::string& program, const std::vector<std::string>& args,
               RunLimits limits = {});
 

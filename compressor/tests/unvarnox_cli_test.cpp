@@ -207,7 +207,7 @@ TEST_F(Unvarnox, FaultAfterManyBlocksLeavesNothingBehind) {
 TEST_F(Unvarnox, OutputThatCannotBeWrittenIsError101AndTheOldOneStays) {
   Pack(RandomPicture(200000, 3), "pic.vnx");
   WriteFileBytes(Path("pic.bin"), kPrecious);
-  const Outcome o = Unpack({"pic.vnx", "pic.bin"}, RunLimits{100000});
+  const Outcome o = Unpack({"pic.vnx", "pic.bin"}, RunLimits{.fileSizeLimit = 100000});
   EXPECT_EQ(o.exitCode, 101);
   EXPECT_EQ(o.out, "Runtime error 101 at 0003:0005.\r\n");
   EXPECT_EQ(o.err, "unvarnox: cannot write 'pic.bin': File too large\n");
@@ -219,7 +219,7 @@ TEST_F(Unvarnox, TerminatedRunLeavesTheOutputWholeOrAbsent) {
   const FileBytes picture = RandomPicture(40000000, 4);
   Pack(picture, "pic.vnx");
   const std::vector<std::string> before = Files();
-  const Outcome o = Unpack({"pic.vnx", "pic.bin"}, RunLimits{-1, 20});
+  const Outcome o = Unpack({"pic.vnx", "pic.bin"}, RunLimits{.terminateAfterMilliseconds = 20});
   if (o.exitCode == 0) {
     EXPECT_TRUE(ReadFileBytes(Path("pic.bin")) == picture);
   } else {
