@@ -74,37 +74,48 @@ std::size_t PutSlowly(BlockWriter& writer, std::size_t out, std::uint32_t word, 
   return writer.outCount;
 }
 
-// The output side of one block: position and tally in locals, as the byte stores into the
-// buffer could otherwise alias them and force a reload after every token.
+// The output side of one block: buffer, position and tally in locals, as the byte stores into
+// the buffer could otherwise alias them and force a reload after every token. Only inlined code
+// takes it by reference; the rest gets and returns the position by value.
 struct TokenOutput {
+  std::uint8_t* buf;
   std::size_t out;
   std::uint64_t tally;
 };
 
-// The 34-byte run tokens of `length` (34 or more) bytes of index k; returns what is left.
-std::size_t PutLongestRuns(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
-  const std::size_t count = length / kLongestRunBytes;
+// Stores `count` 34-byte run tokens of index k at out; returns the new output position.
+std::size_t PutLongestRuns(BlockWriter& writer, std::uint8_t* buf, std::size_t out, unsigned k,
+                           std::size_t count) {
   const std::uint32_t word = kRunMark | k << 8 | kLongestRunCount << 16;
-  if (kBlockSize - o.out >= 3 * count + 1) {
-    for (std::size_t t = 0; t < count; ++t, o.out += 3) Store32(writer.outBuf + o.out, word);
+  if (kBlockSize - out >= 3 * count + 1) {
+    for (std::size_t t = 0; t < count; ++t, out += 3) Store32(buf + out, word);
   } else {
-    for (std::size_t t = 0; t < count; ++t) o.out = PutSlowly(writer, o.out, word, 3);
+    for (std::size_t t = 0; t < count; ++t) out = PutSlowly(writer, out, word, 3);
   }
+  return out;
+}
+
+// The 34-byte run tokens of `length` bytes of index k; returns what is left, length % 34.
+inline std::size_t PutLongestRunsOf(BlockWriter& writer, TokenOutput& o, unsigned k,
+                                    std::size_t length) {
+  const std::size_t count = length / kLongestRunBytes;
+  o.out = PutLongestRuns(writer, o.buf, o.out, k, count);
   o.tally += count * kTallyRun;
   return length % kLongestRunBytes;
 }
 
 // Every token of a whole run of `length` bytes of index k.
 inline void PutRun(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
-  if (length >= kLongestRunBytes) length = PutLongestRuns(writer, o, k, length);
+  if (length >= kLongestRunBytes) length = PutLongestRunsOf(writer, o, k, length);
   const std::uint64_t code = kTailCodes[length << 4 | k];
   const auto tokens = static_cast<std::uint32_t>(code);
-  const auto bytes = static_cast<unsigned>(code >> kTailBytesShift) & 3u;
+  // As many token bytes as the run has, up to three: known without waiting for the table.
+  const std::size_t bytes = length < 3 ? length : 3;
   if (kBlockSize - o.out >= 4) {
-    Store32(writer.outBuf + o.out, tokens);
+    Store32(o.buf + o.out, tokens);
     o.out += bytes;
   } else {
-    o.out = PutSlowly(writer, o.out, tokens, bytes);
+    o.out = PutSlowly(writer, o.out, tokens, static_cast<unsigned>(bytes));
   }
   o.tally += code >> kTallyShift;
 }
@@ -112,7 +123,7 @@ inline void PutRun(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t 
 // A group of 64 bytes that starts a run and ends one, with no run of three in it, is coded as its
 // own bytes' indices; the singles are the bytes that both start and end a run. Returns false,
 // storing nothing that counts, when the group is not like that or holds a byte of no entry.
-bool PutShortRunGroup(std::uint8_t* buf, TokenOutput& o, const Dictionary& dictionary,
+bool PutShortRunGroup(TokenOutput& o, const Dictionary& dictionary,
                       const std::uint8_t* p, std::uint64_t ends) {
   const std::uint64_t same = ~ends;  // bit j: p[j] == p[j + 1]
   if ((ends >> 63) == 0 || (same & (same >> 1)) != 0 || kBlockSize - o.out < 64) return false;
@@ -120,7 +131,7 @@ bool PutShortRunGroup(std::uint8_t* buf, TokenOutput& o, const Dictionary& dicti
   for (std::size_t j = 0; j < 64; ++j) {
     const int index = dictionary.indexOf[p[j]];
     missing |= index;  // negative once any byte is in no entry
-    buf[o.out + j] = static_cast<std::uint8_t>(index);
+    o.buf[o.out + j] = static_cast<std::uint8_t>(index);
   }
   if (missing < 0) return false;
   o.out += 64;
@@ -140,57 +151,61 @@ void ResetTokenEncoder(TokenEncoder& encoder) { encoder = TokenEncoder{}; }
 TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary,
                              const std::uint8_t* block, std::size_t size, BlockWriter& writer) {
   if (size == 0) return TokenResult{};
-  TokenOutput o{writer.outCount, 0};
+  TokenOutput o{writer.outBuf, writer.outCount, 0};
 
   // The run in progress goes on into this block when the block starts with its value, and is
-  // ended otherwise.
-  std::size_t carried = 0;  // bytes of it before the block
+  // ended otherwise. Its start is then before the block: `start` counts from the block's first
+  // byte and may be negative, so that every run's length is end - start.
+  std::ptrdiff_t start = 0;  // first byte of the run being followed
   if (encoder.runIndex >= 0) {
     if (dictionary.indexOf[block[0]] == encoder.runIndex)
-      carried = encoder.runLength;
+      start = -static_cast<std::ptrdiff_t>(encoder.runLength);
     else
       PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
   }
 
   // Each run that ends inside the block is followed by a byte of another value: all its tokens
-  // are written at once.
+  // are written at once. Its value is read at its last byte, which is in the block.
   bool ok = true;
-  std::size_t start = 0;  // first byte of the run being followed
   const auto takeRun = [&](std::size_t end) {
-    const int index = dictionary.indexOf[block[start]];
+    const int index = dictionary.indexOf[block[end - 1]];
     if (index < 0) return false;
-    PutRun(writer, o, static_cast<unsigned>(index), end - start + carried);
-    carried = 0;
-    start = end;
+    PutRun(writer, o, static_cast<unsigned>(index),
+           static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) - start));
+    start = static_cast<std::ptrdiff_t>(end);
     return true;
   };
   std::size_t group = 0;
-  for (; ok && size - group > 64; group += 64) {
+  for (; size - group > 64; group += 64) {
     std::uint64_t ends = RunEndMask(block + group);
-    if (start == group && carried == 0 &&
-        PutShortRunGroup(writer.outBuf, o, dictionary, block + group, ends)) {
-      start = group + 64;
+    if (start == static_cast<std::ptrdiff_t>(group) &&
+        PutShortRunGroup(o, dictionary, block + group, ends)) {
+      start += 64;
       continue;
     }
-    for (; ok && ends != 0; ends &= ends - 1)
+    for (; ends != 0; ends &= ends - 1) {
       ok = takeRun(group + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
+      if (!ok) break;
+    }
+    if (!ok) break;
   }
   for (std::size_t j = group; ok && j + 1 < size; ++j)
     if (block[j] != block[j + 1]) ok = takeRun(j + 1);
 
   // The last run may go on in the next block: its 34-byte tokens are written, the rest waits.
-  const int lastIndex = ok ? dictionary.indexOf[block[start]] : -1;
+  const int lastIndex = ok ? dictionary.indexOf[block[size - 1]] : -1;
   ok = lastIndex >= 0;
-  std::size_t rest = size - start + carried;
+  std::size_t rest = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(size) - start);
   if (ok && rest >= kLongestRunBytes)
-    rest = PutLongestRuns(writer, o, static_cast<unsigned>(lastIndex), rest);
+    rest = PutLongestRunsOf(writer, o, static_cast<unsigned>(lastIndex), rest);
   encoder.runIndex = lastIndex;
   encoder.runLength = ok ? static_cast<std::uint32_t>(rest) : 0;
   AddTally(encoder.counts, o.tally);
   writer.outCount = o.out;
   if (!ok) {
+    // A run that started before the block had a value of an entry: the bad run starts inside.
     encoder.position += static_cast<std::int64_t>(start);
-    return TokenResult{false, encoder.position, block[start]};
+    return TokenResult{false, encoder.position, block[static_cast<std::size_t>(start)]};
   }
   encoder.position += static_cast<std::int64_t>(size);
   return TokenResult{};
@@ -198,7 +213,7 @@ TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary
 
 void FinishTokens(TokenEncoder& encoder, BlockWriter& writer) {
   if (encoder.runIndex < 0) return;
-  TokenOutput o{writer.outCount, 0};
+  TokenOutput o{writer.outBuf, writer.outCount, 0};
   PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
   writer.outCount = o.out;
   AddTally(encoder.counts, o.tally);
