@@ -25,28 +25,62 @@ void Store32(std::uint8_t* p, std::uint32_t word) {
   std::memcpy(p, &word, 4);
 }
 
-// The tokens for the rest of a run, 0 to 33 bytes of index k, by (rest << 4 | k): the token
-// bytes in bits 0..23 (lowest first), their number in bits 24..25, and in bits 32..63 what the
-// tally of a block gains (kTallyRun, kTallySingle), so that one addition counts both kinds.
-constexpr unsigned kTailBytesShift = 24;
-constexpr unsigned kTallyShift = 32;
-// The tally: run tokens in bits 0..23 (a block has fewer than 2^24), singles above.
+// Stores the word's low byte first; eight bytes, as Store32.
+void Store64(std::uint8_t* p, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(p, &word, 8);
+}
+
+// The tally of a block: run tokens in bits 0..23 (a block has fewer than 2^24), singles above,
+// so that one addition counts both kinds.
 constexpr std::uint64_t kTallyRun = 1;
 constexpr std::uint64_t kTallySingle = 1ull << 24;
 
-constexpr std::array<std::uint64_t, kLongestRunBytes * 16> MakeTailCodes() {
-  std::array<std::uint64_t, kLongestRunBytes * 16> codes{};
+// The tokens of a whole run of 0 to 67 bytes of index k, by (length << 4 | k): up to one 34-byte
+// run token, then the rest (a run token, a pair, a single or nothing); the token bytes in bits
+// 0..47 (lowest first), their number in bits 56..63. Longer runs, rarer, first go through
+// PutLongestRuns, so that a run's tokens are mostly one table word and one store, with no branch
+// on its length.
+constexpr std::size_t kTabledRunBytes = 2 * kLongestRunBytes;
+constexpr unsigned kRunBytesShift = 56;
+
+struct RunTables {
+  std::array<std::uint64_t, kTabledRunBytes * 16> codes{};
+  std::array<std::uint64_t, kTabledRunBytes * 16> tallies{};
+};
+
+constexpr RunTables MakeRunTables() {
+  RunTables t;
   for (std::uint64_t k = 0; k < 16; ++k) {
-    codes[1 << 4 | k] = k | 1ull << kTailBytesShift | kTallySingle << kTallyShift;  // single
-    codes[2 << 4 | k] = (k | k << 8) | 2ull << kTailBytesShift;                     // pair
-    for (std::uint64_t rest = 3; rest < kLongestRunBytes; ++rest)                   // run
-      codes[rest << 4 | k] = (kRunMark | k << 8 | (rest - 3) << 16) | 3ull << kTailBytesShift |
-                             kTallyRun << kTallyShift;
+    for (std::uint64_t length = 0; length < kTabledRunBytes; ++length) {
+      std::uint64_t code = 0;
+      std::uint64_t bytes = 0;
+      std::uint64_t tally = 0;
+      const auto put = [&](std::uint64_t b) { code |= b << (8 * bytes++); };
+      std::uint64_t rest = length;
+      if (rest >= kLongestRunBytes) {
+        put(kRunMark), put(k), put(kLongestRunCount);
+        tally += kTallyRun;
+        rest -= kLongestRunBytes;
+      }
+      if (rest >= 3) {
+        put(kRunMark), put(k), put(rest - 3);
+        tally += kTallyRun;
+      } else if (rest == 2) {
+        put(k), put(k);
+      } else if (rest == 1) {
+        put(k);
+        tally += kTallySingle;
+      }
+      const std::size_t at = length << 4 | k;
+      t.codes[at] = code | bytes << kRunBytesShift;
+      t.tallies[at] = tally;
+    }
   }
-  return codes;
+  return t;
 }
 
-constexpr std::array<std::uint64_t, kLongestRunBytes * 16> kTailCodes = MakeTailCodes();
+constexpr RunTables kRunTables = MakeRunTables();
 
 // Bit j is set when p[j] and p[j + 1] differ, for j 0..63: the last byte of a run. Reads p[0..64].
 std::uint64_t RunEndMask(const std::uint8_t* p) {
@@ -68,7 +102,7 @@ std::uint64_t RunEndMask(const std::uint8_t* p) {
 
 // Through PutByte when the buffer has no room for whole words: it writes the full block out
 // first, exactly when the next byte comes. Returns the new output count.
-std::size_t PutSlowly(BlockWriter& writer, std::size_t out, std::uint32_t word, unsigned bytes) {
+std::size_t PutSlowly(BlockWriter& writer, std::size_t out, std::uint64_t word, unsigned bytes) {
   writer.outCount = out;
   for (unsigned b = 0; b < bytes; ++b) PutByte(writer, static_cast<std::uint8_t>(word >> (8 * b)));
   return writer.outCount;
@@ -106,18 +140,17 @@ inline std::size_t PutLongestRunsOf(BlockWriter& writer, TokenOutput& o, unsigne
 
 // Every token of a whole run of `length` bytes of index k.
 inline void PutRun(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
-  if (length >= kLongestRunBytes) length = PutLongestRunsOf(writer, o, k, length);
-  const std::uint64_t code = kTailCodes[length << 4 | k];
-  const auto tokens = static_cast<std::uint32_t>(code);
-  // As many token bytes as the run has, up to three: known without waiting for the table.
-  const std::size_t bytes = length < 3 ? length : 3;
-  if (kBlockSize - o.out >= 4) {
-    Store32(o.buf + o.out, tokens);
+  if (length >= kTabledRunBytes) length = PutLongestRunsOf(writer, o, k, length);
+  const std::size_t at = length << 4 | k;
+  const std::uint64_t code = kRunTables.codes[at];
+  const auto bytes = static_cast<unsigned>(code >> kRunBytesShift);
+  if (o.out <= kBlockSize - 8) {
+    Store64(o.buf + o.out, code);
     o.out += bytes;
   } else {
-    o.out = PutSlowly(writer, o.out, tokens, static_cast<unsigned>(bytes));
+    o.out = PutSlowly(writer, o.out, code, bytes);
   }
-  o.tally += code >> kTallyShift;
+  o.tally += kRunTables.tallies[at];
 }
 
 // A group of 64 bytes that starts a run and ends one, with no run of three in it, is coded as its
@@ -184,7 +217,7 @@ TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary
       continue;
     }
     for (; ends != 0; ends &= ends - 1) {
-      ok = takeRun(group + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
+      ok = takeRun(group + static_cast<unsigned>(std::countr_zero(ends)) + 1);
       if (!ok) break;
     }
     if (!ok) break;
