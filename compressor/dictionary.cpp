@@ -4,8 +4,17 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace varnox {
+
+// Whether the dictionary pass may take its AVX2 form where the processor has one; the tests turn
+// it off to check the SSE2 form on the same machine. Declared where it is used, not in the
+// header: the program never sets it.
+bool& DictionaryMayUseAvx2();
+
 namespace {
 
 #if defined(__SSE2__)
@@ -36,8 +45,60 @@ std::size_t KnownPrefix(const Dictionary& dictionary, const std::uint8_t* p, std
   return at;
 }
 
+#if defined(__x86_64__)
+// The same with AVX2, where the processor has it, for a table of any size: the entries as a
+// 256-bit set, looked up 32 bytes at a time by their low and high four bits. For byte values
+// below 80h, low[v & 15] has bit (v >> 4) set when v is an entry, high[] the same for the values
+// from 80h (a byte with its top bit set looks up 0 in a shuffle table, so each table answers
+// for its own half).
+__attribute__((target("avx2"))) std::size_t KnownPrefixAvx2(const Dictionary& dictionary,
+                                                             const std::uint8_t* p,
+                                                             std::size_t size) {
+  alignas(16) std::uint8_t low[16] = {};
+  alignas(16) std::uint8_t high[16] = {};
+  for (int j = 0; j < dictionary.count; ++j) {
+    const unsigned v = dictionary.entries[static_cast<std::size_t>(j)];
+    (v < 0x80 ? low : high)[v & 15] |= static_cast<std::uint8_t>(1u << ((v >> 4) & 7));
+  }
+  const __m256i lowTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low)));
+  const __m256i highTable =
+      _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(high)));
+  const __m256i bitOfRow = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
+                                            -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                                            32, 64, -128);
+  const __m256i topBit = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+  std::size_t at = 0;
+  for (; size - at >= 64; at += 64) {
+    // Bytes that are no entry, one 0xFF byte each, from both halves of the group.
+    __m256i unknown = _mm256_setzero_si256();
+    for (std::size_t half = 0; half < 2; ++half) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at) + half);
+      const __m256i rows = _mm256_or_si256(
+          _mm256_shuffle_epi8(lowTable, bytes),
+          _mm256_shuffle_epi8(highTable, _mm256_xor_si256(bytes, topBit)));
+      const __m256i bit =
+          _mm256_shuffle_epi8(bitOfRow, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowNibble));
+      unknown = _mm256_or_si256(
+          unknown, _mm256_cmpeq_epi8(_mm256_and_si256(rows, bit), _mm256_setzero_si256()));
+    }
+    if (!_mm256_testz_si256(unknown, unknown)) break;
+  }
+  return at;
+}
+
+bool UseAvx2() {
+  static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+  return hasAvx2 && DictionaryMayUseAvx2();
+}
+#endif
+
 std::size_t SkipKnownBytes(const Dictionary& dictionary, const std::uint8_t* p, std::size_t size) {
   if (dictionary.count == 0) return 0;
+#if defined(__x86_64__)
+  if (UseAvx2()) return KnownPrefixAvx2(dictionary, p, size);
+#endif
   if (dictionary.count <= 4) return KnownPrefix<4>(dictionary, p, size);
   if (dictionary.count <= 8) return KnownPrefix<8>(dictionary, p, size);
   if (dictionary.count <= 12) return KnownPrefix<12>(dictionary, p, size);
@@ -48,6 +109,11 @@ std::size_t SkipKnownBytes(const Dictionary&, const std::uint8_t*, std::size_t) 
 #endif
 
 }  // namespace
+
+bool& DictionaryMayUseAvx2() {
+  static bool mayUse = true;
+  return mayUse;
+}
 
 void ResetDictionary(Dictionary& dictionary) {
   dictionary.count = 0;

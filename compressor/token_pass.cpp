@@ -25,28 +25,62 @@ void Store32(std::uint8_t* p, std::uint32_t word) {
   std::memcpy(p, &word, 4);
 }
 
-// The tokens for the rest of a run, 0 to 33 bytes of index k, by (rest << 4 | k): the token
-// bytes in bits 0..23 (lowest first), their number in bits 24..25, and in bits 32..63 what the
-// tally of a block gains (kTallyRun, kTallySingle), so that one addition counts both kinds.
-constexpr unsigned kTailBytesShift = 24;
-constexpr unsigned kTallyShift = 32;
-// The tally: run tokens in bits 0..23 (a block has fewer than 2^24), singles above.
+// Stores the word's low byte first; eight bytes, as Store32.
+void Store64(std::uint8_t* p, std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  std::memcpy(p, &word, 8);
+}
+
+// The tally of a block: run tokens in bits 0..23 (a block has fewer than 2^24), singles above,
+// so that one addition counts both kinds.
 constexpr std::uint64_t kTallyRun = 1;
 constexpr std::uint64_t kTallySingle = 1ull << 24;
 
-constexpr std::array<std::uint64_t, kLongestRunBytes * 16> MakeTailCodes() {
-  std::array<std::uint64_t, kLongestRunBytes * 16> codes{};
+// The tokens of a whole run of 0 to 67 bytes of index k, by (length << 4 | k): up to one 34-byte
+// run token, then the rest (a run token, a pair, a single or nothing); the token bytes in bits
+// 0..47 (lowest first), their number in bits 56..63. Longer runs, rarer, first go through
+// PutLongestRuns, so that a run's tokens are mostly one table word and one store, with no branch
+// on its length.
+constexpr std::size_t kTabledRunBytes = 2 * kLongestRunBytes;
+constexpr unsigned kRunBytesShift = 56;
+
+struct RunTables {
+  std::array<std::uint64_t, kTabledRunBytes * 16> codes{};
+  std::array<std::uint64_t, kTabledRunBytes * 16> tallies{};
+};
+
+constexpr RunTables MakeRunTables() {
+  RunTables t;
   for (std::uint64_t k = 0; k < 16; ++k) {
-    codes[1 << 4 | k] = k | 1ull << kTailBytesShift | kTallySingle << kTallyShift;  // single
-    codes[2 << 4 | k] = (k | k << 8) | 2ull << kTailBytesShift;                     // pair
-    for (std::uint64_t rest = 3; rest < kLongestRunBytes; ++rest)                   // run
-      codes[rest << 4 | k] = (kRunMark | k << 8 | (rest - 3) << 16) | 3ull << kTailBytesShift |
-                             kTallyRun << kTallyShift;
+    for (std::uint64_t length = 0; length < kTabledRunBytes; ++length) {
+      std::uint64_t code = 0;
+      std::uint64_t bytes = 0;
+      std::uint64_t tally = 0;
+      const auto put = [&](std::uint64_t b) { code |= b << (8 * bytes++); };
+      std::uint64_t rest = length;
+      if (rest >= kLongestRunBytes) {
+        put(kRunMark), put(k), put(kLongestRunCount);
+        tally += kTallyRun;
+        rest -= kLongestRunBytes;
+      }
+      if (rest >= 3) {
+        put(kRunMark), put(k), put(rest - 3);
+        tally += kTallyRun;
+      } else if (rest == 2) {
+        put(k), put(k);
+      } else if (rest == 1) {
+        put(k);
+        tally += kTallySingle;
+      }
+      const std::size_t at = length << 4 | k;
+      t.codes[at] = code | bytes << kRunBytesShift;
+      t.tallies[at] = tally;
+    }
   }
-  return codes;
+  return t;
 }
 
-constexpr std::array<std::uint64_t, kLongestRunBytes * 16> kTailCodes = MakeTailCodes();
+constexpr RunTables kRunTables = MakeRunTables();
 
 // Bit j is set when p[j] and p[j + 1] differ, for j 0..63: the last byte of a run. Reads p[0..64].
 std::uint64_t RunEndMask(const std::uint8_t* p) {
@@ -68,51 +102,61 @@ std::uint64_t RunEndMask(const std::uint8_t* p) {
 
 // Through PutByte when the buffer has no room for whole words: it writes the full block out
 // first, exactly when the next byte comes. Returns the new output count.
-std::size_t PutSlowly(BlockWriter& writer, std::size_t out, std::uint32_t word, unsigned bytes) {
+std::size_t PutSlowly(BlockWriter& writer, std::size_t out, std::uint64_t word, unsigned bytes) {
   writer.outCount = out;
   for (unsigned b = 0; b < bytes; ++b) PutByte(writer, static_cast<std::uint8_t>(word >> (8 * b)));
   return writer.outCount;
 }
 
-// The output side of one block: position and tally in locals, as the byte stores into the
-// buffer could otherwise alias them and force a reload after every token.
+// The output side of one block: buffer, position and tally in locals, as the byte stores into
+// the buffer could otherwise alias them and force a reload after every token. Only inlined code
+// takes it by reference; the rest gets and returns the position by value.
 struct TokenOutput {
+  std::uint8_t* buf;
   std::size_t out;
   std::uint64_t tally;
 };
 
-// The 34-byte run tokens of `length` (34 or more) bytes of index k; returns what is left.
-std::size_t PutLongestRuns(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
-  const std::size_t count = length / kLongestRunBytes;
+// Stores `count` 34-byte run tokens of index k at out; returns the new output position.
+std::size_t PutLongestRuns(BlockWriter& writer, std::uint8_t* buf, std::size_t out, unsigned k,
+                           std::size_t count) {
   const std::uint32_t word = kRunMark | k << 8 | kLongestRunCount << 16;
-  if (kBlockSize - o.out >= 3 * count + 1) {
-    for (std::size_t t = 0; t < count; ++t, o.out += 3) Store32(writer.outBuf + o.out, word);
+  if (kBlockSize - out >= 3 * count + 1) {
+    for (std::size_t t = 0; t < count; ++t, out += 3) Store32(buf + out, word);
   } else {
-    for (std::size_t t = 0; t < count; ++t) o.out = PutSlowly(writer, o.out, word, 3);
+    for (std::size_t t = 0; t < count; ++t) out = PutSlowly(writer, out, word, 3);
   }
+  return out;
+}
+
+// The 34-byte run tokens of `length` bytes of index k; returns what is left, length % 34.
+inline std::size_t PutLongestRunsOf(BlockWriter& writer, TokenOutput& o, unsigned k,
+                                    std::size_t length) {
+  const std::size_t count = length / kLongestRunBytes;
+  o.out = PutLongestRuns(writer, o.buf, o.out, k, count);
   o.tally += count * kTallyRun;
   return length % kLongestRunBytes;
 }
 
 // Every token of a whole run of `length` bytes of index k.
 inline void PutRun(BlockWriter& writer, TokenOutput& o, unsigned k, std::size_t length) {
-  if (length >= kLongestRunBytes) length = PutLongestRuns(writer, o, k, length);
-  const std::uint64_t code = kTailCodes[length << 4 | k];
-  const auto tokens = static_cast<std::uint32_t>(code);
-  const auto bytes = static_cast<unsigned>(code >> kTailBytesShift) & 3u;
-  if (kBlockSize - o.out >= 4) {
-    Store32(writer.outBuf + o.out, tokens);
+  if (length >= kTabledRunBytes) length = PutLongestRunsOf(writer, o, k, length);
+  const std::size_t at = length << 4 | k;
+  const std::uint64_t code = kRunTables.codes[at];
+  const auto bytes = static_cast<unsigned>(code >> kRunBytesShift);
+  if (o.out <= kBlockSize - 8) {
+    Store64(o.buf + o.out, code);
     o.out += bytes;
   } else {
-    o.out = PutSlowly(writer, o.out, tokens, bytes);
+    o.out = PutSlowly(writer, o.out, code, bytes);
   }
-  o.tally += code >> kTallyShift;
+  o.tally += kRunTables.tallies[at];
 }
 
 // A group of 64 bytes that starts a run and ends one, with no run of three in it, is coded as its
 // own bytes' indices; the singles are the bytes that both start and end a run. Returns false,
 // storing nothing that counts, when the group is not like that or holds a byte of no entry.
-bool PutShortRunGroup(std::uint8_t* buf, TokenOutput& o, const Dictionary& dictionary,
+bool PutShortRunGroup(TokenOutput& o, const Dictionary& dictionary,
                       const std::uint8_t* p, std::uint64_t ends) {
   const std::uint64_t same = ~ends;  // bit j: p[j] == p[j + 1]
   if ((ends >> 63) == 0 || (same & (same >> 1)) != 0 || kBlockSize - o.out < 64) return false;
@@ -120,7 +164,7 @@ bool PutShortRunGroup(std::uint8_t* buf, TokenOutput& o, const Dictionary& dicti
   for (std::size_t j = 0; j < 64; ++j) {
     const int index = dictionary.indexOf[p[j]];
     missing |= index;  // negative once any byte is in no entry
-    buf[o.out + j] = static_cast<std::uint8_t>(index);
+    o.buf[o.out + j] = static_cast<std::uint8_t>(index);
   }
   if (missing < 0) return false;
   o.out += 64;
@@ -140,57 +184,61 @@ void ResetTokenEncoder(TokenEncoder& encoder) { encoder = TokenEncoder{}; }
 TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary,
                              const std::uint8_t* block, std::size_t size, BlockWriter& writer) {
   if (size == 0) return TokenResult{};
-  TokenOutput o{writer.outCount, 0};
+  TokenOutput o{writer.outBuf, writer.outCount, 0};
 
   // The run in progress goes on into this block when the block starts with its value, and is
-  // ended otherwise.
-  std::size_t carried = 0;  // bytes of it before the block
+  // ended otherwise. Its start is then before the block: `start` counts from the block's first
+  // byte and may be negative, so that every run's length is end - start.
+  std::ptrdiff_t start = 0;  // first byte of the run being followed
   if (encoder.runIndex >= 0) {
     if (dictionary.indexOf[block[0]] == encoder.runIndex)
-      carried = encoder.runLength;
+      start = -static_cast<std::ptrdiff_t>(encoder.runLength);
     else
       PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
   }
 
   // Each run that ends inside the block is followed by a byte of another value: all its tokens
-  // are written at once.
+  // are written at once. Its value is read at its last byte, which is in the block.
   bool ok = true;
-  std::size_t start = 0;  // first byte of the run being followed
   const auto takeRun = [&](std::size_t end) {
-    const int index = dictionary.indexOf[block[start]];
+    const int index = dictionary.indexOf[block[end - 1]];
     if (index < 0) return false;
-    PutRun(writer, o, static_cast<unsigned>(index), end - start + carried);
-    carried = 0;
-    start = end;
+    PutRun(writer, o, static_cast<unsigned>(index),
+           static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) - start));
+    start = static_cast<std::ptrdiff_t>(end);
     return true;
   };
   std::size_t group = 0;
-  for (; ok && size - group > 64; group += 64) {
+  for (; size - group > 64; group += 64) {
     std::uint64_t ends = RunEndMask(block + group);
-    if (start == group && carried == 0 &&
-        PutShortRunGroup(writer.outBuf, o, dictionary, block + group, ends)) {
-      start = group + 64;
+    if (start == static_cast<std::ptrdiff_t>(group) &&
+        PutShortRunGroup(o, dictionary, block + group, ends)) {
+      start += 64;
       continue;
     }
-    for (; ok && ends != 0; ends &= ends - 1)
-      ok = takeRun(group + static_cast<std::size_t>(std::countr_zero(ends)) + 1);
+    for (; ends != 0; ends &= ends - 1) {
+      ok = takeRun(group + static_cast<unsigned>(std::countr_zero(ends)) + 1);
+      if (!ok) break;
+    }
+    if (!ok) break;
   }
   for (std::size_t j = group; ok && j + 1 < size; ++j)
     if (block[j] != block[j + 1]) ok = takeRun(j + 1);
 
   // The last run may go on in the next block: its 34-byte tokens are written, the rest waits.
-  const int lastIndex = ok ? dictionary.indexOf[block[start]] : -1;
+  const int lastIndex = ok ? dictionary.indexOf[block[size - 1]] : -1;
   ok = lastIndex >= 0;
-  std::size_t rest = size - start + carried;
+  std::size_t rest = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(size) - start);
   if (ok && rest >= kLongestRunBytes)
-    rest = PutLongestRuns(writer, o, static_cast<unsigned>(lastIndex), rest);
+    rest = PutLongestRunsOf(writer, o, static_cast<unsigned>(lastIndex), rest);
   encoder.runIndex = lastIndex;
   encoder.runLength = ok ? static_cast<std::uint32_t>(rest) : 0;
   AddTally(encoder.counts, o.tally);
   writer.outCount = o.out;
   if (!ok) {
+    // A run that started before the block had a value of an entry: the bad run starts inside.
     encoder.position += static_cast<std::int64_t>(start);
-    return TokenResult{false, encoder.position, block[start]};
+    return TokenResult{false, encoder.position, block[static_cast<std::size_t>(start)]};
   }
   encoder.position += static_cast<std::int64_t>(size);
   return TokenResult{};
@@ -198,7 +246,7 @@ TokenResult EncodeTokenBlock(TokenEncoder& encoder, const Dictionary& dictionary
 
 void FinishTokens(TokenEncoder& encoder, BlockWriter& writer) {
   if (encoder.runIndex < 0) return;
-  TokenOutput o{writer.outCount, 0};
+  TokenOutput o{writer.outBuf, writer.outCount, 0};
   PutRun(writer, o, static_cast<unsigned>(encoder.runIndex), encoder.runLength);
   writer.outCount = o.out;
   AddTally(encoder.counts, o.tally);

@@ -14,6 +14,11 @@
 #include "memory_pipeline.h"
 #include "reference_model.h"
 
+namespace varnox {
+// In dictionary.cpp: whether the dictionary pass may take its AVX2 form (where there is one).
+bool& DictionaryMayUseAvx2();
+}  // namespace varnox
+
 namespace varnox::testing {
 namespace {
 
@@ -279,6 +284,35 @@ TEST(FastPasses, AgreeWithTheModelOverManyOutputBlocks) {
     for (std::size_t i = 0; i < size; ++i) singles[i] = static_cast<std::uint8_t>(0x40 + (i + i / 7) % 3);
     ExpectSameAsModel(singles, kBlockSize);
   }
+}
+
+// The dictionary pass has an AVX2 form, taken where the processor has one, and an SSE2 form.
+// Each must find every value that first appears late, whatever value it is beside the entries
+// already there (both forms look values up in tables of entries), at every place of a 64-byte
+// group, and handle tables too large to code. Where there is no AVX2, both rounds check the SSE2
+// form.
+TEST(FastPasses, DictionaryPassFindsEveryLateValueInEachForm) {
+  for (const bool avx2 : {true, false}) {
+    DictionaryMayUseAvx2() = avx2;
+    std::mt19937 rng(29);
+    for (int round = 0; round < 16; ++round) {
+      const auto values = 1 + static_cast<unsigned>(round % 12);
+      Bytes input = MixedShapes(rng, 300, values);
+      const std::size_t blockSize = round % 2 ? kBlockSize : 1 + rng() % 200;
+      for (unsigned late = 0; late < 256; ++late) {
+        SCOPED_TRACE(std::string(avx2 ? "AVX2 allowed" : "SSE2 only") + ", round " +
+                     std::to_string(round) + ", late value " + std::to_string(late));
+        Bytes changed = input;
+        changed[130 + late % 64] = static_cast<std::uint8_t>(late);
+        ExpectSameAsModel(changed, blockSize);
+      }
+      // Many values, more than can be coded, up to all 256.
+      for (std::size_t i = rng() % input.size(); i < input.size(); i += 1 + rng() % 3)
+        input[i] = static_cast<std::uint8_t>(rng());
+      ExpectSameAsModel(input, blockSize);
+    }
+  }
+  DictionaryMayUseAvx2() = true;
 }
 
 // A byte that is in no entry stops the token pass at its first occurrence, after the tokens of
