@@ -10,11 +10,6 @@
 
 namespace varnox {
 
-// Whether the dictionary pass may take its AVX2 form where the processor has one; the tests turn
-// it off to check the SSE2 form on the same machine. Declared where it is used, not in the
-// header: the program never sets it.
-bool& DictionaryMayUseAvx2();
-
 namespace {
 
 #if defined(__SSE2__)

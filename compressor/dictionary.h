@@ -19,6 +19,10 @@ struct Dictionary {
 
 void ResetDictionary(Dictionary& dictionary);
 
+// Whether the dictionary pass may take its AVX2 form where the processor has one (on by
+// default); the tests turn it off to check the SSE2 form on the same machine.
+bool& DictionaryMayUseAvx2();
+
 // Adds the values of the block that are not entries yet, in order, and writes each new entry
 // to newEntries (room for 256). Returns how many were added.
 std::size_t AddBlockToDictionary(Dictionary& dictionary, const std::uint8_t* block,

@@ -14,11 +14,6 @@
 #include "memory_pipeline.h"
 #include "reference_model.h"
 
-namespace varnox {
-// In dictionary.cpp: whether the dictionary pass may take its AVX2 form (where there is one).
-bool& DictionaryMayUseAvx2();
-}  // namespace varnox
-
 namespace varnox::testing {
 namespace {
 
@@ -184,6 +179,18 @@ Bytes RandomPicture(std::mt19937& rng, std::size_t size, unsigned values) {
   return input;
 }
 
+void ExpectSameAsModel(const Bytes& input, std::size_t blockSize) {
+  const Compressed fast = CompressInMemory(input, blockSize);
+  const Compressed model = CompressByModel(input);
+  ASSERT_EQ(fast.dictionary, model.dictionary);
+  ASSERT_EQ(fast.tooLarge, model.tooLarge);
+  ASSERT_EQ(fast.tokens, model.tokens);
+  ASSERT_EQ(fast.output, model.output);
+  ASSERT_EQ(fast.fillBits, model.fillBits);
+  ASSERT_EQ(fast.runTokens, model.runTokens);
+  ASSERT_EQ(fast.singleTokens, model.singleTokens);
+}
+
 TEST(FastPasses, AgreeWithTheStepByStepModel) {
   std::mt19937 rng(20261223);
   for (int round = 0; round < 300; ++round) {
@@ -191,15 +198,7 @@ TEST(FastPasses, AgreeWithTheStepByStepModel) {
     const Bytes input = RandomPicture(rng, size, 1 + static_cast<unsigned>(rng() % 14));
     const std::size_t blockSize = round % 3 == 0 ? kBlockSize : 1 + rng() % 70;
     SCOPED_TRACE("round " + std::to_string(round));
-    const Compressed fast = CompressInMemory(input, blockSize);
-    const Compressed model = CompressByModel(input);
-    ASSERT_EQ(fast.dictionary, model.dictionary);
-    ASSERT_EQ(fast.tooLarge, model.tooLarge);
-    ASSERT_EQ(fast.tokens, model.tokens);
-    ASSERT_EQ(fast.output, model.output);
-    ASSERT_EQ(fast.fillBits, model.fillBits);
-    ASSERT_EQ(fast.runTokens, model.runTokens);
-    ASSERT_EQ(fast.singleTokens, model.singleTokens);
+    ExpectSameAsModel(input, blockSize);
   }
 }
 
@@ -237,17 +236,6 @@ Bytes MixedShapes(std::mt19937& rng, std::size_t size, unsigned values) {
   return input;
 }
 
-void ExpectSameAsModel(const Bytes& input, std::size_t blockSize) {
-  const Compressed fast = CompressInMemory(input, blockSize);
-  const Compressed model = CompressByModel(input);
-  ASSERT_EQ(fast.dictionary, model.dictionary);
-  ASSERT_EQ(fast.tooLarge, model.tooLarge);
-  ASSERT_EQ(fast.tokens, model.tokens);
-  ASSERT_EQ(fast.output, model.output);
-  ASSERT_EQ(fast.fillBits, model.fillBits);
-  ASSERT_EQ(fast.runTokens, model.runTokens);
-  ASSERT_EQ(fast.singleTokens, model.singleTokens);
-}
 
 TEST(FastPasses, AgreeWithTheModelOnEveryShapeAndBlockCut) {
   std::mt19937 rng(5);
