@@ -131,38 +131,39 @@ TEST(BitPacker, BitsAboveTheWidthNeverReachTheOutput) {
   EXPECT_EQ(p.out, Bytes({0xC0}));
 }
 
-TEST(BlockWriter, WritesFullBlocksOnlyWhenTheNextByteComes) {
+// A writer whose sink records the size of every block it is handed and stores them or not.
+struct BlockRecorder {
   std::vector<std::size_t> blocks;
-  Bytes buffer(kBlockSize);
+  bool stores = true;
+  Bytes buffer = Bytes(kBlockSize);
   BlockWriter writer;
-  writer.outBuf = buffer.data();
-  writer.sinkContext = &blocks;
-  writer.sink = [](void* context, const std::uint8_t*, std::size_t n) {
-    static_cast<std::vector<std::size_t>*>(context)->push_back(n);
-    return true;
-  };
-  for (std::size_t i = 0; i < kBlockSize; ++i) PutByte(writer, 1);
-  EXPECT_TRUE(blocks.empty());
-  PutByte(writer, 2);
-  Flush(writer);
-  EXPECT_EQ(blocks, (std::vector<std::size_t>{kBlockSize, 1}));
+  explicit BlockRecorder(bool storesBlocks) : stores(storesBlocks) {
+    writer.outBuf = buffer.data();
+    writer.sinkContext = this;
+    writer.sink = [](void* context, const std::uint8_t*, std::size_t n) {
+      auto* self = static_cast<BlockRecorder*>(context);
+      self->blocks.push_back(n);
+      return self->stores;
+    };
+  }
+};
+
+TEST(BlockWriter, WritesFullBlocksOnlyWhenTheNextByteComes) {
+  BlockRecorder r(true);
+  for (std::size_t i = 0; i < kBlockSize; ++i) PutByte(r.writer, 1);
+  EXPECT_TRUE(r.blocks.empty());
+  PutByte(r.writer, 2);
+  Flush(r.writer);
+  EXPECT_EQ(r.blocks, (std::vector<std::size_t>{kBlockSize, 1}));
 }
 
 TEST(BlockWriter, NothingReachesTheSinkAfterAFailedBlock) {
-  std::vector<std::size_t> blocks;
-  Bytes buffer(kBlockSize);
-  BlockWriter writer;
-  writer.outBuf = buffer.data();
-  writer.sinkContext = &blocks;
-  writer.sink = [](void* context, const std::uint8_t*, std::size_t n) {
-    static_cast<std::vector<std::size_t>*>(context)->push_back(n);
-    return false;
-  };
-  for (std::size_t i = 0; i < 3 * kBlockSize; ++i) PutByte(writer, 1);
-  Flush(writer);
-  EXPECT_TRUE(writer.failed);
-  EXPECT_EQ(blocks.size(), 1u);
-  EXPECT_EQ(writer.bytesWritten, 0u);
+  BlockRecorder r(false);
+  for (std::size_t i = 0; i < 3 * kBlockSize; ++i) PutByte(r.writer, 1);
+  Flush(r.writer);
+  EXPECT_TRUE(r.writer.failed);
+  EXPECT_EQ(r.blocks.size(), 1u);
+  EXPECT_EQ(r.writer.bytesWritten, 0u);
 }
 
 // Picture-like input: runs of every length, singles and pairs, from a few values.

@@ -16,6 +16,8 @@ namespace {
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 using scrgrab_test::Bytes;
+using scrgrab_test::kArt;
+using scrgrab_test::Text;
 using scrgrab_test::kErrorMessage;
 using scrgrab_test::ProgramResult;
 using scrgrab_test::ReadFileBytes;
@@ -24,10 +26,6 @@ using scrgrab_test::ScratchDir;
 using scrgrab_test::ToBytes;
 using scrgrab_test::WriteFileBytes;
 using scrgrab_test::CanRunAsUser;
-
-const std::string kArt = "\x1b[2J\x1b[1;33;44m HELLO \x1b[0m\r\n\x1b[31m\xDB\xDB\xB1\x1b[5;10H\x1b[42m\tdone"s;
-
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 ProgramResult Scrgrab(const ScratchDir& dir, std::vector<std::string> args,
                       const scrgrab_test::RunOptions& options = {}) {

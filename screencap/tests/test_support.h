@@ -15,6 +15,7 @@ namespace scrgrab_test {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ToBytes(const std::string& text);
+inline std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 Bytes ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
 
@@ -81,5 +82,9 @@ Bytes ListingValues(const Bytes& listing);
 
 // What the console shows for a failed file operation.
 inline const std::string kErrorMessage = "\a\r\nERROR 3: I/O ERROR\r\n";
+
+// A small ANSI screen with colours, a cursor move and a tab, for the whole-program runs.
+inline const std::string kArt =
+    "\x1b[2J\x1b[1;33;44m HELLO \x1b[0m\r\n\x1b[31m\xDB\xDB\xB1\x1b[5;10H\x1b[42m\tdone";
 
 } // namespace scrgrab_test
