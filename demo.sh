@@ -10,13 +10,13 @@ rm -rf scratch/demo
 mkdir -p scratch/demo
 cd scratch/demo
 cp ../../samples/picture.bin .
-../../build-demo/compressor/varnox picture.bin picture.vnx
+../../build-demo/bin/varnox picture.bin picture.vnx
 # unvarnox gives the picture back from picture.vnx and Dict.bin.
 echo
-../../build-demo/compressor/unvarnox picture.vnx picture.out
+../../build-demo/bin/unvarnox picture.vnx picture.out
 cmp picture.bin picture.out && echo "picture.out is identical to picture.bin"
 # scrgrab shows the bundled ANSI screen (drawn here when this is a terminal) and writes IMAGE.ASM.
 echo
-../../build-demo/screencap/scrgrab ../../samples/scrgrab-demo.ans
+../../build-demo/bin/scrgrab ../../samples/scrgrab-demo.ans
 echo
 echo "IMAGE.ASM: $(wc -c < IMAGE.ASM) bytes"

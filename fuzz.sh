@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs each for a bounded time,
-# starting from its committed seed corpus (<program>/fuzz/corpus/<target>). Any finding (crash,
+# starting from its committed seed corpus (fuzz/<library>/corpus/<target>). Any finding (crash,
 # sanitizer report, timeout, leak) fails the run. FUZZ_SECONDS sets the time per target.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,7 +12,7 @@ mkdir -p build-fuzz/findings
 status=0
 for target in $(find build-fuzz -type f -name 'fuzz_*' -perm -u+x | sort); do
   name=$(basename "$target")
-  corpus=$(find compressor/fuzz/corpus screencap/fuzz/corpus -maxdepth 1 -type d -name "$name" 2>/dev/null | head -1 || true)
+  corpus=$(find fuzz/format/corpus fuzz/console/corpus -maxdepth 1 -type d -name "$name" 2>/dev/null | head -1 || true)
   work=$(mktemp -d)
   [ -n "$corpus" ] && cp -r "$corpus"/. "$work"/
   log=build-fuzz/findings/$name.log

@@ -23,7 +23,7 @@ cmake -S "$root" -B "$data/build" -DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF >/
 cmake --build "$data/build" --target varnox -j"$(nproc)" >/dev/null
 cmake -S "$root/bench" -B "$data/gen-build" >/dev/null
 cmake --build "$data/gen-build" -j"$(nproc)" >/dev/null
-varnox=$data/build/compressor/varnox
+varnox=$data/build/bin/varnox
 gen=$data/gen-build/gen_picture
 
 # Inputs: the 256 MiB file once; the smaller inputs are its first bytes (the first frame is
