@@ -41,6 +41,7 @@ void ResetTextScreen(TextScreen& screen) {
 void BlankScreenCells(TextScreen& screen) {
   screen.cells.fill(Cell{});
   screen.cursor = {};
+  screen.rowsScrolledOff = 0;
 }
 
 const Cell& CellAt(const TextScreen& screen, int row, int column) {
@@ -86,6 +87,7 @@ void Tab(TextScreen& screen) {
 void ScrollUp(TextScreen& screen) {
   std::copy(screen.cells.begin() + kScreenColumns, screen.cells.end(), screen.cells.begin());
   FillCells(screen, CellIndex(kScreenRows - 1, 0), screen.cells.size(), Cell{});
+  ++screen.rowsScrolledOff;
 }
 
 void MoveCursorTo(TextScreen& screen, int row, int column) {
@@ -103,6 +105,7 @@ void RestoreCursor(TextScreen& screen) { screen.cursor = screen.saved; }
 void EraseScreen(TextScreen& screen) {
   screen.cells.fill(Cell{kBlank, screen.attribute});
   screen.cursor = {};
+  screen.rowsScrolledOff = 0;
 }
 
 void EraseToEndOfRow(TextScreen& screen) {

@@ -32,13 +32,17 @@ struct TextScreen {
   std::uint8_t attribute = kNormalAttribute; // given to every glyph drawn
   bool wrap = true;                          // past column 79 go to the next row
   CursorPosition saved{};
+  // Rows moved off the top by scrolling since the screen was last cleared as a whole: the art
+  // that was drawn there is not in the captured screen.
+  std::int64_t rowsScrolledOff = 0;
 };
 
 // The screen as it is at start: every cell a blank with attribute 07h, the
 // cursor at the top left, attribute 07h, wrap on, saved position top left.
 void ResetTextScreen(TextScreen& screen);
 
-// Every cell becomes a blank with attribute 07h and the cursor goes home.
+// Every cell becomes a blank with attribute 07h and the cursor goes home; no row is counted as
+// scrolled off any more.
 // The current attribute, wrap and saved position are the console's and stay.
 void BlankScreenCells(TextScreen& screen);
 
@@ -66,7 +70,8 @@ void MoveCursorBy(TextScreen& screen, int rows, int columns);
 void SaveCursor(TextScreen& screen);
 void RestoreCursor(TextScreen& screen);
 
-// The whole screen becomes blanks with the current attribute; cursor home.
+// The whole screen becomes blanks with the current attribute; cursor home; no row is counted as
+// scrolled off any more.
 void EraseScreen(TextScreen& screen);
 // Blanks with the current attribute from the cursor to the end of its row.
 void EraseToEndOfRow(TextScreen& screen);

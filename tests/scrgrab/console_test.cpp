@@ -275,3 +275,45 @@ TEST(GraphicRenditionTest, FoldedChangeIsTheParametersInTurn) {
 }
 
 } // namespace long_sequences
+
+namespace scrolled_rows {
+
+// Rows that scrolled off the top are counted until the screen is cleared as a whole.
+struct ScrollCase {
+  const char* label;
+  std::string input;
+  std::int64_t rowsScrolledOff;
+};
+
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.label; }
+
+std::string Rows(int count, const std::string& row) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += row;
+  }
+  return text;
+}
+
+const ScrollCase kScrollCases[] = {
+    {"TwentyFiveRowsWithoutLastLineEnd", Rows(24, "x\r\n") + "x", 0},
+    {"TwentyFiveRowsEndingWithCrLf", Rows(25, "x\r\n"), 1},
+    {"ThirtyLineEnds", Rows(30, "\n"), 6},
+    {"WrapPastTheLastCell", std::string(2000, 'w') + "!", 1},
+    {"CursorMovesNeverScroll", "\x1b[30B\x1b[99;99H\x1b[40A", 0},
+    {"EraseScreenForgetsEarlierScrolls", Rows(30, "\n") + "\x1b[2J" + Rows(25, "\n"), 1},
+    {"FormFeedForgetsEarlierScrolls", Rows(30, "\n") + "\x0c" + "x", 0},
+};
+
+class ScrollCountTest : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrollCountTest, CountsRowsScrolledOffTheTop) {
+  const ScrollCase& c = GetParam();
+  const TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(c.input));
+  EXPECT_EQ(screen.rowsScrolledOff, c.rowsScrolledOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScrollCountTest, testing::ValuesIn(kScrollCases),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+} // namespace scrolled_rows
