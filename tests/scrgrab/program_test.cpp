@@ -251,8 +251,10 @@ TEST(ProgramTest, ClosedStandardOutputDoesNotReachTheListing) {
 
 TEST(ProgramTest, SampleScreenUsesAtMostTwelveByteValues) {
   ScratchDir dir;
-  const auto result = Scrgrab(dir, {(scrgrab_test::ProjectRoot() / "samples" / "scrgrab-demo.ans").string()});
-  ASSERT_EQ(result.exitCode, 0);
+  // A copy beside the run: a name through the project's folder could be longer than the 78 bytes taken.
+  fs::copy_file(scrgrab_test::ProjectRoot() / "samples" / "scrgrab-demo.ans", dir.path() / "demo.ans");
+  const auto result = Scrgrab(dir, {"demo.ans"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
   const Bytes screen = ListedScreen(dir);
   ASSERT_EQ(screen.size(), 4000u);
   EXPECT_LE(std::set<std::uint8_t>(screen.begin(), screen.end()).size(), 12u);
