@@ -2,6 +2,7 @@
 #include "capture_driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -14,6 +15,27 @@ namespace {
 
 // The name as the system sees it: up to its first 00h.
 std::string ShownName(const CaptureRun& run) { return run.fileName.substr(0, run.fileName.find('\0')); }
+
+// Why the name tried may not be the one typed, for the message of a name that does not open:
+// the tail rule cut it at the 78th byte, or a byte of 80h or above ended it. Empty otherwise.
+std::string NameCutNote(const CaptureRun& run) {
+  std::size_t start = 0;
+  while (start < kNameLimit && run.tailBuf[start] == kBlank) {
+    ++start;
+  }
+  const std::size_t end = start + run.fileName.size(); // one past the last byte taken
+  if (end > start && (run.tailBuf[end - 1] & 0x80u) != 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, " (the name ended at byte 80h or above: %02Xh, taken as %02Xh)",
+                  run.tailBuf[end - 1], run.tailBuf[end - 1] & 0x7Fu);
+    return text;
+  }
+  const std::uint8_t next = run.tailBuf[end];
+  if (end == kNameLimit && next != 0x00 && next != 0x0D && next != ',') {
+    return " (the name was cut after 78 bytes of the command tail)";
+  }
+  return "";
+}
 
 std::string_view ErrorMessageText(std::uint8_t n) { return n == kExitIoError ? ": I/O ERROR" : ""; }
 
@@ -82,9 +104,9 @@ bool OpenInput(CaptureRun& run, const CommandTail& tail) {
   const int handle = OpenForReading(run.fileName.c_str());
   if (handle == kNoHandle) {
     if (ShownName(run).empty()) {
-      ReportProblem("no file name given (usage: scrgrab FILE)");
+      ReportProblem("no file name given (usage: scrgrab FILE)" + NameCutNote(run));
     } else {
-      ReportProblem("cannot open '" + ShownName(run) + "': " + LastSystemReason());
+      ReportProblem("cannot open '" + ShownName(run) + "': " + LastSystemReason() + NameCutNote(run));
     }
     ErrorStop(run, kExitIoError);
     return false;

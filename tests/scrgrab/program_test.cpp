@@ -108,6 +108,7 @@ TEST(ProgramTest, NameEndsAtACommaAndKeepsBlanks) {
 struct NoInputCase {
   const char* label;
   std::vector<std::string> args;
+  std::string err = {}; // standard error exactly, when given
 };
 
 void PrintTo(const NoInputCase& c, std::ostream* os) { *os << c.label; }
@@ -123,14 +124,29 @@ TEST_P(NoInputTest, StopsBeforeIMAGEASM) {
   EXPECT_EQ(Text(result.out), kErrorMessage);
   EXPECT_FALSE(fs::exists(dir.path() / "IMAGE.ASM"));
   EXPECT_FALSE(result.err.empty());
+  if (!GetParam().err.empty()) {
+    EXPECT_EQ(result.err, GetParam().err);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NoInputTest,
-                         testing::Values(NoInputCase{"NoName", {}}, NoInputCase{"BlanksOnly", {"   "}},
-                                         NoInputCase{"CommaFirst", {",x.ans"}},
-                                         NoInputCase{"MissingFile", {"missing.ans"}},
-                                         NoInputCase{"Directory", {"folder.ans"}}),
-                         [](const testing::TestParamInfo<NoInputCase>& tp) { return std::string(tp.param.label); });
+const std::string kMissing = "': No such file or directory";
+
+// A name that was cut, or ended at a byte of 80h or above, is said to be so beside it.
+INSTANTIATE_TEST_SUITE_P(
+    Names, NoInputTest,
+    testing::Values(NoInputCase{"NoName", {}}, NoInputCase{"BlanksOnly", {"   "}},
+                    NoInputCase{"CommaFirst", {",x.ans"}},
+                    NoInputCase{"MissingFile", {"missing.ans"}, "scrgrab: cannot open 'missing.ans" + kMissing + "\n"},
+                    NoInputCase{"Directory", {"folder.ans"}},
+                    NoInputCase{"NameCutAfter78Bytes", {std::string(80, 'n')},
+                                "scrgrab: cannot open '" + std::string(77, 'n') + kMissing +
+                                    " (the name was cut after 78 bytes of the command tail)\n"},
+                    NoInputCase{"NameOf77BytesIsWhole", {std::string(77, 'n')},
+                                "scrgrab: cannot open '" + std::string(77, 'n') + kMissing + "\n"},
+                    NoInputCase{"NameEndedAtAHighByte", {"caf\xC3\xA9.ans"},
+                                "scrgrab: cannot open 'cafC" + kMissing +
+                                    " (the name ended at byte 80h or above: C3h, taken as 43h)\n"}),
+    [](const testing::TestParamInfo<NoInputCase>& tp) { return std::string(tp.param.label); });
 
 TEST(ProgramTest, MissingFileLeavesAnExistingListingAlone) {
   ScratchDir dir;
