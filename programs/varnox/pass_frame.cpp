@@ -97,8 +97,10 @@ int RunPass(VarnoxRun& run, const PassPlan& plan, PassSizes& sizes) {
     if (const int e = platform::ReadBlock(input, run.inBuf, kBlockSize, got))
       return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, e,
                                   plan.inputName));
-    if (got == 0 || static_cast<std::int64_t>(got) > passSize - position)
-      return changedWhileRead(position + static_cast<std::int64_t>(got));
+    // No byte where the measured size promised one: the bytes ended there. More bytes than it
+    // promised: they went on past the measured end.
+    if (got == 0) return changedWhileRead(position);
+    if (static_cast<std::int64_t>(got) > passSize - position) return changedWhileRead(passSize);
     const int result = plan.step(run, run.inBuf, got);
     if (writer.failed) return writeFailed();
     if (result != kKeepGoing) return stop(result);
