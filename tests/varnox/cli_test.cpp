@@ -293,6 +293,7 @@ struct Fault {
   const char* consoleEnd;  // what standard output must end with
   int exitCode;
   bool outputCreated;
+  const char* reason = nullptr;  // a part of standard error, when given
 };
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.label; }
@@ -317,6 +318,9 @@ TEST_P(Faults, EndTheRunWithAnErrorAndNoDone) {
   EXPECT_TRUE(o.out.ends_with(f.consoleEnd)) << o.out;
   EXPECT_EQ(o.out.find("Done."), std::string::npos);
   EXPECT_FALSE(o.err.empty());
+  if (f.reason != nullptr) {
+    EXPECT_NE(o.err.find(f.reason), std::string::npos) << o.err;
+  }
   EXPECT_EQ(Exists("out"), f.outputCreated);
 }
 
@@ -329,22 +333,45 @@ INSTANTIATE_TEST_SUITE_P(
               "Phase One Compressing......\r\nRuntime error 101 at 0002:0005.\r\n", 101, false},
         Fault{"OutputWriteFailsPartWay", 600000, {"FAULT_FILE=out", "FAULT_WRITE_AT=1000"},
               "Phase Two Compressing......\r\nRuntime error 101 at 0003:0005.\r\n", 101, true},
+        Fault{"OutputWriteStoresNothing", 600000, {"FAULT_FILE=out", "FAULT_WRITE_ZERO_AT=1000"},
+              "Phase Two Compressing......\r\nRuntime error 101 at 0003:0005.\r\n", 101, true,
+              "cannot write 'out': No space left on device"},
+        Fault{"FirstBlockBufferMissing", 100, {"FAULT_NEW_FAIL=64512,1"},
+              "Building Dictionary......\r\nRuntime error 203 at 0001:0008.\r\n", 203, false,
+              "cannot obtain the block buffers: out of memory"},
+        Fault{"OnlySecondBlockBufferMissing", 100, {"FAULT_NEW_FAIL=64512,2"},
+              "Building Dictionary......\r\nRuntime error 203 at 0001:0008.\r\n", 203, false,
+              "cannot obtain the block buffers: out of memory"},
         Fault{"FirstReadFails", 100, {"FAULT_FILE=in", "FAULT_READ_EIO=0,1"},
               "Building Dictionary......\r\nRuntime error 100 at 0001:0004.\r\n", 100, false},
         Fault{"SecondBlockReadFails", 100000, {"FAULT_FILE=in", "FAULT_READ_EIO=0,2"},
               "Building Dictionary......\r\nRuntime error 100 at 0001:0004.\r\n", 100, false},
         Fault{"TokenPassReadFails", 100, {"FAULT_FILE=in", "FAULT_READ_EIO=1,1"},
               "Phase One Compressing......\r\nRuntime error 100 at 0002:0004.\r\n", 100, false},
+        Fault{"InputHoldsLessThanItsSizeSays", 4096, {"FAULT_FILE=in", "FAULT_READ_CHANGE=0:truncate=5"},
+              "Building Dictionary......\r\n", 9, false,
+              "'in' changed while it was read: it measured 4096 bytes, but its bytes ended or went on "
+              "at offset 5 "},
+        Fault{"InputHoldsMoreThanItsSizeSays", 100, {"FAULT_FILE=in", "FAULT_READ_CHANGE=0:truncate=150"},
+              "Building Dictionary......\r\n", 9, false,
+              "'in' changed while it was read: it measured 100 bytes, but its bytes ended or went on "
+              "at offset 100 "},
         Fault{"InputShrinksBetweenPasses", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:truncate=50"},
               "Phase One Compressing......\r\n", 9, false},
         Fault{"InputGrowsBetweenPasses", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:append=65"},
               "Phase One Compressing......\r\n", 9, false},
+        Fault{"EmptyInputGrowsBetweenPasses", 0, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:append=65"},
+              "Phase One Compressing......\r\n", 9, false,
+              "'in' changed during the run: it was 0 bytes, now 1"},
         Fault{"InputGetsANewValue", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:poke=77,153"},
               "Phase One Compressing......\r\nNot Found in Dictionary Error!\r\n", 9, false},
         Fault{"InputVanishesBetweenPasses", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:remove"},
               "Phase One Compressing......\r\nRuntime error 002 at 0002:0001.\r\n", 2, false},
         Fault{"TokenFileAltered", 100, {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:poke=0,200"},
               "Phase Two Compressing......\r\n", 9, true},
+        Fault{"TokenFileHoldsTheEntryCount", 100, {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:poke=0,3"},
+              "Phase Two Compressing......\r\n", 9, true,
+              "temp.cmp changed during the run: offset 0 holds no token"},
         Fault{"TokenFileCutInsideARun", 100, {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:truncate=1"},
               "Phase Two Compressing......\r\n", 9, true}),
     [](const auto& p) { return p.param.label; });

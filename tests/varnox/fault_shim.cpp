@@ -1,13 +1,23 @@
 // A preloaded library for fault-injection tests of the programs: it stands between a program and
-// the C library's read, write and close, and on request makes one of them fail or changes a file
-// behind the program's back. Everything is chosen by environment variables:
-//   FAULT_FILE     the file (a path as the program opened it, matched on its last part) to act on
+// the C library's read, write and close and the nothrow form of new[], and on request makes one of
+// them fail or changes a file behind the program's back. Everything is chosen by environment
+// variables:
+//   FAULT_FILE     the file (a path as the program opened it, matched on its last part; a
+//                  trailing * matches any last part that begins with what comes before it) to act on
 //   FAULT_READ_EIO  c,n: once FAULT_FILE has been closed c times, its n-th read (from 1) fails
 //                   with EIO
 //   FAULT_WRITE_AT  n: writes to FAULT_FILE fail with ENOSPC once n bytes have been stored
+//   FAULT_WRITE_ZERO_AT  n: writes to FAULT_FILE store nothing and return 0, with no error, once
+//                   n bytes have been stored
+//   FAULT_CLOSE_FAIL  n: the n-th close of FAULT_FILE fails with EIO (the descriptor is gone all
+//                   the same, as with a real close that fails)
 //   FAULT_CLOSE_CHANGE  n:action: after the n-th close of FAULT_FILE, change it on disk, where
-//                   action is "truncate=SIZE", "append=BYTE", "poke=OFFSET,BYTE" (decimal) or
-//                   "remove"
+//                   action is "truncate=SIZE" (which also makes a file longer, with 00h bytes),
+//                   "append=BYTE", "poke=OFFSET,BYTE" (decimal) or "remove"
+//   FAULT_READ_CHANGE  n:action: the same change, just before the first read of FAULT_FILE after
+//                   its n-th close, so that it no longer holds what its size said when opened
+//   FAULT_NEW_FAIL  size,n: the n-th new (std::nothrow) array of exactly size bytes (from 1)
+//                   is not obtained
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -33,7 +44,10 @@ bool IsFaultFile(int fd) {
   if (want == nullptr || fd < 0) return false;
   const std::string path = PathOf(fd);
   const std::string last = path.substr(path.find_last_of('/') + 1);
-  return last == want;
+  const std::string pattern = want;
+  if (!pattern.empty() && pattern.back() == '*')
+    return last.starts_with(pattern.substr(0, pattern.size() - 1));
+  return last == pattern;
 }
 
 long EnvNumber(const char* name) {
@@ -50,12 +64,49 @@ Fn Next(const char* name) {
   return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
 }
 
+// Changes the file at path as action (after the "n:") says.
+void ChangeOnDisk(const std::string& path, const char* action) {
+  static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  static auto realClose = Next<int (*)(int)>("close");
+  if (std::strncmp(action, "truncate=", 9) == 0) {
+    if (::truncate(path.c_str(), std::strtol(action + 9, nullptr, 10)) != 0) std::abort();
+  } else if (std::strncmp(action, "append=", 7) == 0) {
+    const int out = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    const auto byte = static_cast<unsigned char>(std::strtol(action + 7, nullptr, 10));
+    if (out < 0 || realWrite(out, &byte, 1) != 1) std::abort();
+    realClose(out);
+  } else if (std::strcmp(action, "remove") == 0) {
+    if (::unlink(path.c_str()) != 0) std::abort();
+  } else if (std::strncmp(action, "poke=", 5) == 0) {
+    char* rest = nullptr;
+    const long offset = std::strtol(action + 5, &rest, 10);
+    const auto byte = static_cast<unsigned char>(std::strtol(rest + 1, nullptr, 10));
+    const int out = ::open(path.c_str(), O_WRONLY);
+    if (out < 0 || ::pwrite(out, &byte, 1, offset) != 1) std::abort();
+    realClose(out);
+  }
+}
+
+// The action of a setting "n:action" when n is the number of closes so far, else null.
+const char* ActionNow(const char* setting) {
+  if (setting == nullptr || closeCount != std::strtol(setting, nullptr, 10)) return nullptr;
+  const char* action = std::strchr(setting, ':');
+  return action == nullptr ? nullptr : action + 1;
+}
+
 }  // namespace
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   static auto real = Next<ssize_t (*)(int, void*, size_t)>("read");
+  static long changedAfterClose = -1;
+  if (!IsFaultFile(fd)) return real(fd, buffer, count);
+  if (const char* action = ActionNow(std::getenv("FAULT_READ_CHANGE"));
+      action != nullptr && changedAfterClose != closeCount) {
+    changedAfterClose = closeCount;
+    ChangeOnDisk(PathOf(fd), action);
+  }
   const char* fail = std::getenv("FAULT_READ_EIO");
-  if (fail != nullptr && IsFaultFile(fd) && closeCount == std::strtol(fail, nullptr, 10) &&
+  if (fail != nullptr && closeCount == std::strtol(fail, nullptr, 10) &&
       ++readCount == std::strtol(std::strchr(fail, ',') + 1, nullptr, 10)) {
     errno = EIO;
     return -1;
@@ -66,9 +117,11 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
   const long limit = EnvNumber("FAULT_WRITE_AT");
-  if (limit >= 0 && IsFaultFile(fd)) {
-    const long room = limit - writtenBytes;
+  const long zeroLimit = EnvNumber("FAULT_WRITE_ZERO_AT");
+  if ((limit >= 0 || zeroLimit >= 0) && IsFaultFile(fd)) {
+    const long room = (limit >= 0 ? limit : zeroLimit) - writtenBytes;
     if (room <= 0) {
+      if (limit < 0) return 0;
       errno = ENOSPC;
       return -1;
     }
@@ -83,36 +136,31 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 
 extern "C" int close(int fd) {
   static auto real = Next<int (*)(int)>("close");
-  const char* change = std::getenv("FAULT_CLOSE_CHANGE");
   std::string path;
-  bool act = false;
+  const char* action = nullptr;
+  bool fail = false;
   if (IsFaultFile(fd)) {
     path = PathOf(fd);
     ++closeCount;
     readCount = 0;
-    act = change != nullptr && closeCount == std::strtol(change, nullptr, 10);
+    action = ActionNow(std::getenv("FAULT_CLOSE_CHANGE"));
+    fail = closeCount == EnvNumber("FAULT_CLOSE_FAIL");
   }
   const int result = real(fd);
-  if (act) {
-    const char* action = std::strchr(change, ':');
-    if (action != nullptr && std::strncmp(action + 1, "truncate=", 9) == 0) {
-      if (::truncate(path.c_str(), std::strtol(action + 10, nullptr, 10)) != 0) std::abort();
-    } else if (action != nullptr && std::strncmp(action + 1, "append=", 7) == 0) {
-      const int out = ::open(path.c_str(), O_WRONLY | O_APPEND);
-      const auto byte = static_cast<unsigned char>(std::strtol(action + 8, nullptr, 10));
-      static auto realWrite = Next<ssize_t (*)(int, const void*, size_t)>("write");
-      if (out < 0 || realWrite(out, &byte, 1) != 1) std::abort();
-      real(out);
-    } else if (action != nullptr && std::strcmp(action + 1, "remove") == 0) {
-      if (::unlink(path.c_str()) != 0) std::abort();
-    } else if (action != nullptr && std::strncmp(action + 1, "poke=", 5) == 0) {
-      char* rest = nullptr;
-      const long offset = std::strtol(action + 6, &rest, 10);
-      const auto byte = static_cast<unsigned char>(std::strtol(rest + 1, nullptr, 10));
-      const int out = ::open(path.c_str(), O_WRONLY);
-      if (out < 0 || ::pwrite(out, &byte, 1, offset) != 1) std::abort();
-      real(out);
-    }
+  if (action != nullptr) ChangeOnDisk(path, action);
+  if (fail) {
+    errno = EIO;
+    return -1;
   }
   return result;
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  static auto real = Next<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
+  static long count = 0;
+  const char* fail = std::getenv("FAULT_NEW_FAIL");
+  if (fail != nullptr && static_cast<long>(size) == std::strtol(fail, nullptr, 10) &&
+      ++count == std::strtol(std::strchr(fail, ',') + 1, nullptr, 10))
+    return nullptr;
+  return real(size, tag);
 }
