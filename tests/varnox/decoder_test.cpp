@@ -210,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
                   FromBits("0000 0001 111110 11 11111111"), StreamFault::kNoEndCode, 20,
                   "Bad bitstream in.vnx at bit 20 (byte 2): the file ends there without the end "
                   "code 111110." + kEndLikeHint8},
+        Malformed{"FaultAfterARunThatIsNotEndLike", kA, {0xF0, 0x05}, StreamFault::kIndexBeyondDictionary,
+                  12,
+                  "Bad bitstream in.vnx at bit 12 (byte 1): the single code names index 5, but the "
+                  "dictionary holds 1 entry, index 0."},
         Malformed{"RunCutOff", kAbc, FromBits("0000 0000 1100 0001"), StreamFault::kCodeCutOff, 8,
                   "Bad bitstream in.vnx at bit 8 (byte 1): the code that begins there is cut off "
                   "by the end of the file."},
