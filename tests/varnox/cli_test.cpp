@@ -233,6 +233,10 @@ struct RefusedName {
   const char* link;        // made as a symbolic link to linkTarget first, if set
   const char* linkTarget;
   bool hardLink;
+  const char* secondLink = nullptr;  // made as a symbolic link to secondLinkTarget too, if set
+  const char* secondLinkTarget = nullptr;
+  const char* runEnd = nullptr;  // set when the name is no fixed file: how the run then ends
+  int exitCode = 1;
 };
 
 void PrintTo(const RefusedName& c, std::ostream* os) { *os << c.label; }
@@ -252,8 +256,18 @@ TEST_P(RefusesNames, BeforeAnyFileIsTouched) {
     else
       fs::create_symlink(c.linkTarget, Path(c.link));
   }
+  if (c.secondLink != nullptr) fs::create_symlink(c.secondLinkTarget, Path(c.secondLink));
   const std::vector<std::string> before = Files();
   const Outcome o = Run(c.args);
+  if (c.runEnd != nullptr) {
+    // Not refused: the run goes on and ends where the system stops it.
+    EXPECT_EQ(o.exitCode, c.exitCode);
+    EXPECT_TRUE(o.out.ends_with(c.runEnd)) << o.out;
+    EXPECT_EQ(o.err.find("refusing"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadBytes(Path("pic")), kMixed);
+    EXPECT_EQ(Files(), before);
+    return;
+  }
   EXPECT_EQ(o.exitCode, 1);
   EXPECT_EQ(o.out, Golden("usage.txt").substr(0, Golden("usage.txt").find("Usage")));
   EXPECT_NE(o.err.find("refusing"), std::string::npos) << o.err;
@@ -272,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedName{"InputIsTokenFile", {"temp.cmp", "out"}, nullptr, nullptr, false},
         RefusedName{"OutputLinksToDictionary", {"pic", "link"}, "link", "Dict.bin", false},
         RefusedName{"OutputLinksToMissingFixedName", {"pic", "link"}, "link", "./TEMP.cmp", false},
-        RefusedName{"OutputIsHardLinkToTokens", {"pic", "hard"}, "hard", "temp.cmp", true}),
+        RefusedName{"OutputIsHardLinkToTokens", {"pic", "hard"}, "hard", "temp.cmp", true},
+        // Longer than any chain the system follows: no fixed file, whatever the steps looked at.
+        RefusedName{"LoopOfLinksIsNoFixedName", {"pic", "loop"}, "loop", "loop2", false, "loop2",
+                    "loop", "Phase Two Compressing......\r\nRuntime error 003 at 0003:0002.\r\n", 3}),
     [](const auto& p) { return p.param.label; });
 
 TEST_F(Scratch, FileLongerThanItsSizeIsNotTakenForEmpty) {
