@@ -99,6 +99,19 @@ TEST(FaultInjectionTest, FullFileSystemLeavesTheBytesWrittenBefore) {
   }
 }
 
+// A close of IMAGE.ASM that fails (the preloaded fault shim makes it fail) counts as a failed
+// write: the message follows the display.
+TEST(FaultInjectionTest, ListingThatCannotBeClosedIsAnIoError) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
+  const auto result = RunProgram(dir.path(), {"env", "LD_PRELOAD="s + SCRGRAB_FAULT_SHIM,
+                                              "ASAN_OPTIONS=verify_asan_link_order=0", "FAULT_FILE=IMAGE.ASM",
+                                              "FAULT_CLOSE_FAIL=1", scrgrab_test::ProgramPath(), "art.ans"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(Text(result.out), kArt + kErrorMessage);
+  EXPECT_EQ(result.err, "scrgrab: cannot close IMAGE.ASM: Input/output error\n");
+}
+
 // The input is opened before the display starts and read through that
 // handle: what happens to its name later does not change what is shown.
 struct ChangedInputCase {

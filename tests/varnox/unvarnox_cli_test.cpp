@@ -192,6 +192,51 @@ INSTANTIATE_TEST_SUITE_P(
                   "2; every value may be there only once."}),
     [](const auto& p) { return p.param.label; });
 
+// Faults injected by the preloaded shim; the output and its folder stay as they were.
+struct InjectedFault {
+  const char* label;
+  std::vector<std::string> environment;
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+void PrintTo(const InjectedFault& f, std::ostream* os) { *os << f.label; }
+
+class UnvarnoxFaults : public Unvarnox, public ::testing::WithParamInterface<InjectedFault> {};
+
+TEST_P(UnvarnoxFaults, LeaveTheOutputAsItWas) {
+  const InjectedFault& f = GetParam();
+  Pack(kMixed, "pic.vnx");
+  WriteFileBytes(Path("out.bin"), kPrecious);
+  const std::vector<std::string> before = Files();
+  RunLimits limits;
+  limits.environment = f.environment;
+  limits.environment.push_back(std::string("LD_PRELOAD=") + VARNOX_FAULT_SHIM);
+  limits.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  const Outcome o = Unpack({"pic.vnx", "out.bin"}, limits);
+  EXPECT_EQ(o.exitCode, f.exitCode);
+  EXPECT_EQ(o.out, f.out);
+  EXPECT_EQ(o.err, f.err);
+  EXPECT_EQ(ReadFileBytes(Path("out.bin")), kPrecious);
+  EXPECT_EQ(Files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, UnvarnoxFaults,
+    ::testing::Values(
+        // The new file beside the output is .out.bin.part<pid>-<n>.
+        InjectedFault{"OutputCloseFails", {"FAULT_FILE=.out.bin.part*", "FAULT_CLOSE_FAIL=1"}, 101,
+                      "Runtime error 101 at 0003:0007.\r\n",
+                      "unvarnox: cannot close 'out.bin': Input/output error\n"},
+        InjectedFault{"FirstBlockBufferMissing", {"FAULT_NEW_FAIL=64512,1"}, 203,
+                      "Runtime error 203 at 0002:0008.\r\n",
+                      "unvarnox: cannot obtain the block buffers: out of memory\n"},
+        InjectedFault{"OnlySecondBlockBufferMissing", {"FAULT_NEW_FAIL=64512,2"}, 203,
+                      "Runtime error 203 at 0002:0008.\r\n",
+                      "unvarnox: cannot obtain the block buffers: out of memory\n"}),
+    [](const auto& p) { return p.param.label; });
+
 TEST_F(Unvarnox, FaultAfterManyBlocksLeavesNothingBehind) {
   const FileBytes picture = RandomPicture(5 * 64512, 2);
   Pack(picture, "big.vnx");
