@@ -152,6 +152,7 @@ const ConsoleCase kConsoleCases[] = {
     {"ParametersInTurn", "\x1b[7;1;5mX"s, {{0, 0, "X", 0xF8}}, 0, 1},
     {"NoParameterIsReset", "\x1b[1;44m\x1b[mX"s, {{0, 0, "X", 0x07}}, 0, 1},
     {"EmptyParameterIsZero", "\x1b[1;44m\x1b[;31mX"s, {{0, 0, "X", 0x04}}, 0, 1},
+    {"EmptyLastParameterIsZero", "\x1b[1;31;mX\x1b[1;mY\x1b[5;mZ"s, {{0, 0, "XYZ", 0x07}}, 0, 3},
     {"OthersIgnored", "\x1b[2;4;8;38;39;48;49;90;300mX"s, {{0, 0, "X", 0x07}}, 0, 1},
     {"ManyParameters", "\x1b[0;0;0;0;0;0;0;0;0;0;0;0;1;31mX"s, {{0, 0, "X", 0x0C}}, 0, 1},
     // Quoted text and key reassignment.

@@ -157,6 +157,7 @@ const OracleCase kOracleCases[] = {
                         "\x1b[40mK\x1b[41mR\x1b[42mG\x1b[43mY\x1b[44mB\x1b[45mM\x1b[46mC\x1b[47mW"
                         "\x1b[0m\x1b[1mbright\x1b[5mblink\x1b[0;5;1;36;41mall\x1b[7mrev\x1b[1;7mrb\x1b[mreset"
                         "\x1b[1;44m\x1b[;31mempty\x1b[0;0;0;0;0;0;0;1;33;41mten\x1b[2;4;22;39;49mignored"s)},
+    {"EmptyLastParameter", ToBytes("\x1b[1;31;mX\x1b[1;mY\x1b[5;mZ"s)},
     {"EscapeWithoutBracket", ToBytes("A\x1bxB\x1b" "7C\x1b\x1b[1mD\x1b(E"s)},
     {"UnknownFinals", ToBytes("a\x1b[5zb\x1b[1;2Xc\x1b[31\rd\x1b[4\ne\x1b[33\x1b[1mf"s)},
     {"FormFeed", ToBytes("\x1b[1;31mpage one\r\n\x0cred\x1b[44m\x0c" "blue\x1b[3\x0cX"s)},
