@@ -22,34 +22,25 @@ void ConsoleMessageText(CaptureRun& run, std::string_view text) {
     const auto b = static_cast<std::uint8_t>(c);
     ConsoleWriteByte(run, b);
     if (run.toTerminal) {
-      StandardOutputByte(b); // the terminal shows the picture, and the message below it
+      platform::ConsoleWrite(std::string_view(&c, 1)); // the terminal shows the picture, and the message below it
     }
   }
 }
 
 // What the end of the process does: the files still open are closed.
 void CloseWhatIsOpen(CaptureRun& run) {
-  if (run.listing.handle != kNoHandle) {
-    static_cast<void>(CloseHandle(run.listing.handle));
-    run.listing.handle = kNoHandle;
-  }
-  if (run.reader.handle != kNoHandle) {
-    static_cast<void>(CloseHandle(run.reader.handle));
-    run.reader.handle = kNoHandle;
-  }
+  static_cast<void>(platform::CloseFile(run.listing.file));
+  static_cast<void>(platform::CloseFile(run.reader.file));
 }
 
 // After a complete listing: the files are closed, and a failed close of
 // IMAGE.ASM counts as a failed write.
 void FinishRun(CaptureRun& run) {
-  if (!CloseHandle(run.reader.handle)) {
-    ReportProblem("cannot close '" + ShownName(run) + "': " + LastSystemReason());
+  if (const int e = platform::CloseFile(run.reader.file)) {
+    platform::ReportProblem("cannot close '" + ShownName(run) + "': " + platform::ReasonText(e));
   }
-  run.reader.handle = kNoHandle;
-  const int listing = run.listing.handle;
-  run.listing.handle = kNoHandle;
-  if (!CloseHandle(listing)) {
-    ReportProblem(std::string("cannot close ") + kListingName + ": " + LastSystemReason());
+  if (const int e = platform::CloseFile(run.listing.file)) {
+    platform::ReportProblem(std::string("cannot close ") + kListingName + ": " + platform::ReasonText(e));
     ErrorStop(run, kExitIoError);
   }
 }
@@ -76,32 +67,30 @@ std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf) {
   return name;
 }
 
-bool OpenInput(CaptureRun& run, const CommandTail& tail) {
+bool OpenInput(CaptureRun& run, const platform::CommandTail& tail) {
   std::copy(tail.begin(), tail.end(), run.tailBuf.begin());
   run.fileName = TakeFileName(run.tailBuf);
-  const int handle = OpenForReading(run.fileName.c_str());
-  if (handle == kNoHandle) {
+  platform::FileHandle input;
+  if (const int e = platform::OpenForReadingAnyKind(run.fileName, input)) {
     if (ShownName(run).empty()) {
-      ReportProblem("no file name given (usage: scrgrab FILE)");
+      platform::ReportProblem("no file name given (usage: scrgrab FILE)");
     } else {
-      ReportProblem("cannot open '" + ShownName(run) + "': " + LastSystemReason());
+      platform::ReportProblem("cannot open '" + ShownName(run) + "': " + platform::ReasonText(e));
     }
     ErrorStop(run, kExitIoError);
     return false;
   }
-  ResetInputReader(run.reader, handle);
+  ResetInputReader(run.reader, input);
   return true;
 }
 
 bool CreateListing(CaptureRun& run) {
-  const int handle = CreateOrTruncate(kListingName);
-  if (handle == kNoHandle) {
-    ReportProblem(std::string("cannot create ") + kListingName + ": " + LastSystemReason());
+  if (const int e = platform::CreateOrTruncate(kListingName, run.listing.file)) {
+    platform::ReportProblem(std::string("cannot create ") + kListingName + ": " + platform::ReasonText(e));
     ErrorStop(run, kExitIoError);
     return false;
   }
-  run.listing.handle = handle;
-  SeekToStart(handle);
+  platform::SeekToStart(run.listing.file);
   return true;
 }
 
@@ -121,8 +110,8 @@ bool ShowFile(CaptureRun& run) {
 }
 
 bool PutListingByte(CaptureRun& run, std::uint8_t b) {
-  if (!WriteOneByte(run.listing.handle, b)) {
-    ReportProblem(std::string("cannot write ") + kListingName + ": " + LastSystemReason());
+  if (const int e = platform::WriteBlock(run.listing.file, &b, 1)) {
+    platform::ReportProblem(std::string("cannot write ") + kListingName + ": " + platform::ReasonText(e));
     ErrorStop(run, kExitIoError);
     return false;
   }
@@ -140,7 +129,7 @@ void ErrorStop(CaptureRun& run, std::uint8_t n) {
   run.exitCode = n;
 }
 
-int RunCapture(const CommandTail& tail, bool toTerminal) {
+int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
   const auto run = std::make_unique<CaptureRun>();
   run->toTerminal = toTerminal;
   ResetAnsiConsole(run->console);

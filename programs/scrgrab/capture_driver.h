@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kExitIoError = 3;
 inline constexpr char kListingName[] = "IMAGE.ASM";
 
 struct ListingOutput {
-  int handle = kNoHandle;
+  platform::FileHandle file;
 };
 
 struct CaptureRun {
@@ -40,7 +40,7 @@ struct CaptureRun {
 std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf);
 
 // The steps of the run; each returns false when the run was stopped.
-bool OpenInput(CaptureRun& run, const CommandTail& tail);
+bool OpenInput(CaptureRun& run, const platform::CommandTail& tail);
 bool CreateListing(CaptureRun& run);
 bool ShowFile(CaptureRun& run);
 
@@ -52,6 +52,6 @@ bool PutListingByte(CaptureRun& run, std::uint8_t b);
 void ErrorStop(CaptureRun& run, std::uint8_t n);
 
 // The whole run; returns the process exit code.
-int RunCapture(const CommandTail& tail, bool toTerminal);
+int RunCapture(const platform::CommandTail& tail, bool toTerminal);
 
 } // namespace scrgrab

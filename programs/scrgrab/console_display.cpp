@@ -2,6 +2,8 @@
 #include "console_display.h"
 
 #include "capture_driver.h"
+#include <string_view>
+
 #include "platform.h"
 #include "terminal_preview.h"
 
@@ -21,7 +23,7 @@ void ConsoleWriteByte(CaptureRun& run, std::uint8_t byte) {
   }
   ConsoleFeedByte(run.console, byte);
   if (!run.toTerminal) {
-    StandardOutputByte(byte);
+    platform::ConsoleWrite(std::string_view(reinterpret_cast<const char*>(&byte), 1));
   }
 }
 
@@ -32,7 +34,7 @@ void ShowPreviewOnTerminal(CaptureRun& run) {
     return;
   }
   run.previewShown = true;
-  StandardOutputText(DrawScreenPreview(run.console.screen));
+  platform::ConsoleWrite(DrawScreenPreview(run.console.screen));
 }
 
 } // namespace scrgrab

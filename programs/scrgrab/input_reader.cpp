@@ -5,11 +5,11 @@
 
 namespace scrgrab {
 
-void ResetInputReader(InputReader& reader, int handle) {
-  reader.handle = handle;
+void ResetInputReader(InputReader& reader, platform::FileHandle file) {
+  reader.file = file;
   reader.blockPos = kBlockSize;
   reader.blockCount = kBlockSize;
-  SeekToStart(handle);
+  platform::SeekToStart(file);
 }
 
 std::optional<std::uint8_t> ReadInputByte(CaptureRun& run) {
@@ -17,9 +17,9 @@ std::optional<std::uint8_t> ReadInputByte(CaptureRun& run) {
   if (reader.blockPos != reader.blockCount) {
     return reader.block[reader.blockPos++];
   }
-  const long n = ReadBytes(reader.handle, reader.block.data(), reader.block.size());
-  if (n < 0) {
-    ReportProblem("cannot read '" + run.fileName + "': " + LastSystemReason());
+  std::size_t n = 0;
+  if (const int e = platform::ReadOnce(reader.file, reader.block.data(), reader.block.size(), n)) {
+    platform::ReportProblem("cannot read '" + run.fileName + "': " + platform::ReasonText(e));
     ErrorStop(run, 3);
     return std::nullopt;
   }
@@ -33,7 +33,7 @@ std::optional<std::uint8_t> ReadInputByte(CaptureRun& run) {
     reader.endSeen = true;
     return kEndMarker;
   }
-  ReportProblem("read past the end of '" + run.fileName + "'");
+  platform::ReportProblem("read past the end of '" + run.fileName + "'");
   ErrorStop(run, 3);
   return std::nullopt;
 }

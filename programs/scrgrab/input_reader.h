@@ -20,12 +20,12 @@ struct InputReader {
   std::uint16_t blockPos = kBlockSize;   // index in block of the next byte to hand out
   std::uint16_t blockCount = kBlockSize; // bytes the last read placed in block
   bool endSeen = false;                  // the end marker has been handed out
-  int handle = kNoHandle;
+  platform::FileHandle file;
 };
 
 // Takes the handle of a newly opened input: the block counts as used up, so
 // the next byte asked for reads a block; endSeen keeps its value.
-void ResetInputReader(InputReader& reader, int handle);
+void ResetInputReader(InputReader& reader, platform::FileHandle file);
 
 // The next byte of the input file, 1Ah once at its end. A failed read, or a
 // read past the end after the end marker, stops the run with ErrorStop(3);

@@ -31,11 +31,11 @@ struct OpenedReader {
     scrgrab_test::WriteFileBytes(dir.path() / "in.bin", content);
     run->toTerminal = true;
     run->fileName = (dir.path() / "in.bin").string();
-    const int handle = scrgrab::OpenForReading(run->fileName.c_str());
-    EXPECT_NE(handle, scrgrab::kNoHandle);
-    scrgrab::ResetInputReader(run->reader, handle);
+    platform::FileHandle input;
+    EXPECT_EQ(platform::OpenForReadingAnyKind(run->fileName, input), 0);
+    scrgrab::ResetInputReader(run->reader, input);
   }
-  ~OpenedReader() { ::close(run->reader.handle); }
+  ~OpenedReader() { ::close(run->reader.file.fd); }
   OpenedReader(const OpenedReader&) = delete;
   OpenedReader& operator=(const OpenedReader&) = delete;
 };
@@ -106,7 +106,7 @@ TEST(InputReaderTest, FailedReadPartOfTheWayStopsTheRun) {
   // The handle now refers to a file open for writing only: the next read fails.
   const int writeOnly = ::open((opened.dir.path() / "other").c_str(), O_WRONLY | O_CREAT, 0666);
   ASSERT_GE(writeOnly, 0);
-  ASSERT_GE(::dup2(writeOnly, run.reader.handle), 0);
+  ASSERT_GE(::dup2(writeOnly, run.reader.file.fd), 0);
   ::close(writeOnly);
   EXPECT_FALSE(scrgrab::ReadInputByte(run).has_value());
   EXPECT_EQ(run.exitCode, 3);

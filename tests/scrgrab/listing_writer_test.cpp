@@ -20,10 +20,9 @@ std::string ListingOfCountingScreen() {
                                     static_cast<std::uint8_t>((2 * c + 1) % 256)};
   }
   const std::filesystem::path path = dir.path() / "IMAGE.ASM";
-  run->listing.handle = scrgrab::CreateOrTruncate(path.c_str());
-  EXPECT_NE(run->listing.handle, scrgrab::kNoHandle);
+  EXPECT_EQ(platform::CreateOrTruncate(path, run->listing.file), 0);
   EXPECT_TRUE(scrgrab::WriteScreenListing(*run));
-  ::close(run->listing.handle);
+  ::close(run->listing.file.fd);
   const scrgrab_test::Bytes bytes = scrgrab_test::ReadFileBytes(path);
   return std::string(bytes.begin(), bytes.end());
 }
@@ -57,14 +56,13 @@ TEST(ListingWriterTest, HexDigitsTakeTheLowFourBits) {
   scrgrab_test::ScratchDir dir;
   const auto run = std::make_unique<scrgrab::CaptureRun>();
   const std::filesystem::path path = dir.path() / "digits";
-  run->listing.handle = scrgrab::CreateOrTruncate(path.c_str());
-  ASSERT_NE(run->listing.handle, scrgrab::kNoHandle);
+  ASSERT_EQ(platform::CreateOrTruncate(path, run->listing.file), 0);
   for (unsigned d : {0u, 9u, 10u, 15u, 16u, 31u}) {
     ASSERT_TRUE(scrgrab::PutHexDigit(*run, d));
   }
   ASSERT_TRUE(scrgrab::PutHexByte(*run, 0x07));
   ASSERT_TRUE(scrgrab::PutHexByte(*run, 0xA0));
-  ::close(run->listing.handle);
+  ::close(run->listing.file.fd);
   const scrgrab_test::Bytes bytes = scrgrab_test::ReadFileBytes(path);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "09AF0F07A0");
 }
