@@ -94,11 +94,25 @@ bool CreateListing(CaptureRun& run) {
   return true;
 }
 
+std::optional<std::uint8_t> NextInputByte(CaptureRun& run) {
+  InputFailure failure;
+  const std::optional<std::uint8_t> b = ReadInputByte(run.reader, failure);
+  if (!b) {
+    if (failure.kind == InputFailureKind::ReadFailed) {
+      platform::ReportProblem("cannot read '" + run.fileName + "': " + platform::ReasonText(failure.systemError));
+    } else {
+      platform::ReportProblem("read past the end of '" + run.fileName + "'");
+    }
+    ErrorStop(run, kExitIoError);
+  }
+  return b;
+}
+
 bool ShowFile(CaptureRun& run) {
   ClearTextScreen(run);
   run.displayStarted = true;
   for (;;) {
-    const std::optional<std::uint8_t> b = ReadInputByte(run);
+    const std::optional<std::uint8_t> b = NextInputByte(run);
     if (!b) {
       return false;
     }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ansi_console.h"
@@ -43,6 +44,10 @@ std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf);
 bool OpenInput(CaptureRun& run, const platform::CommandTail& tail);
 bool CreateListing(CaptureRun& run);
 bool ShowFile(CaptureRun& run);
+
+// The next byte of the input for the display, 1Ah once at its end. A failed read, or a read
+// past the end after the end marker, stops the run with ErrorStop(3); then there is no byte.
+std::optional<std::uint8_t> NextInputByte(CaptureRun& run);
 
 // Appends one byte to IMAGE.ASM in a system write of its own.
 bool PutListingByte(CaptureRun& run, std::uint8_t b);
