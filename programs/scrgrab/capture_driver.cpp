@@ -27,6 +27,13 @@ void ConsoleMessageText(CaptureRun& run, std::string_view text) {
   }
 }
 
+// The listing's sink: one byte to IMAGE.ASM in a system write of its own.
+bool PutListingByte(void* context, std::uint8_t b) {
+  auto* listing = static_cast<ListingOutput*>(context);
+  listing->writeError = platform::WriteBlock(listing->file, &b, 1);
+  return listing->writeError == 0;
+}
+
 // What the end of the process does: the files still open are closed.
 void CloseWhatIsOpen(CaptureRun& run) {
   static_cast<void>(platform::CloseFile(run.listing.file));
@@ -123,9 +130,11 @@ bool ShowFile(CaptureRun& run) {
   }
 }
 
-bool PutListingByte(CaptureRun& run, std::uint8_t b) {
-  if (const int e = platform::WriteBlock(run.listing.file, &b, 1)) {
-    platform::ReportProblem(std::string("cannot write ") + kListingName + ": " + platform::ReasonText(e));
+bool ListScreen(CaptureRun& run) {
+  const ListingSink sink{PutListingByte, &run.listing};
+  if (!WriteScreenListing(CopyScreenMemory(run.console.screen), sink)) {
+    platform::ReportProblem(std::string("cannot write ") + kListingName + ": " +
+                            platform::ReasonText(run.listing.writeError));
     ErrorStop(run, kExitIoError);
     return false;
   }
@@ -149,7 +158,7 @@ int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
   ResetAnsiConsole(run->console);
   if (OpenInput(*run, tail) && CreateListing(*run) && ShowFile(*run)) {
     ShowPreviewOnTerminal(*run);
-    if (WriteScreenListing(*run)) {
+    if (ListScreen(*run)) {
       FinishRun(*run);
     }
   }

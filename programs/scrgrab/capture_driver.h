@@ -21,6 +21,7 @@ inline constexpr char kListingName[] = "IMAGE.ASM";
 
 struct ListingOutput {
   platform::FileHandle file;
+  int writeError = 0; // the system's reason of the write that failed
 };
 
 struct CaptureRun {
@@ -44,13 +45,13 @@ std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf);
 bool OpenInput(CaptureRun& run, const platform::CommandTail& tail);
 bool CreateListing(CaptureRun& run);
 bool ShowFile(CaptureRun& run);
+// The screen listed into IMAGE.ASM, each byte in a system write of its own, so that after a
+// failed write the file holds just the bytes before it.
+bool ListScreen(CaptureRun& run);
 
 // The next byte of the input for the display, 1Ah once at its end. A failed read, or a read
 // past the end after the end marker, stops the run with ErrorStop(3); then there is no byte.
 std::optional<std::uint8_t> NextInputByte(CaptureRun& run);
-
-// Appends one byte to IMAGE.ASM in a system write of its own.
-bool PutListingByte(CaptureRun& run, std::uint8_t b);
 
 // The fatal stop: bell, new line, "ERROR ", n and its message, new line on
 // the console; the run's exit code becomes n. Nothing of the run follows.
