@@ -5,7 +5,6 @@
 #include <memory>
 #include <string_view>
 
-#include "console_display.h"
 #include "listing_writer.h"
 
 namespace scrgrab {
@@ -16,16 +15,6 @@ namespace {
 std::string ShownName(const CaptureRun& run) { return run.fileName.substr(0, run.fileName.find('\0')); }
 
 std::string_view ErrorMessageText(std::uint8_t n) { return n == kExitIoError ? ": I/O ERROR" : ""; }
-
-void ConsoleMessageText(CaptureRun& run, std::string_view text) {
-  for (const char c : text) {
-    const auto b = static_cast<std::uint8_t>(c);
-    ConsoleWriteByte(run, b);
-    if (run.toTerminal) {
-      platform::ConsoleWrite(std::string_view(&c, 1)); // the terminal shows the picture, and the message below it
-    }
-  }
-}
 
 // The listing's sink: one byte to IMAGE.ASM in a system write of its own.
 bool PutListingByte(void* context, std::uint8_t b) {
@@ -116,7 +105,7 @@ std::optional<std::uint8_t> NextInputByte(CaptureRun& run) {
 }
 
 bool ShowFile(CaptureRun& run) {
-  ClearTextScreen(run);
+  ClearTextScreen(run.display);
   run.displayStarted = true;
   for (;;) {
     const std::optional<std::uint8_t> b = NextInputByte(run);
@@ -126,13 +115,13 @@ bool ShowFile(CaptureRun& run) {
     if (*b == kEndMarker) {
       return true;
     }
-    ConsoleWriteByte(run, *b);
+    ConsoleWriteByte(run.display, *b);
   }
 }
 
 bool ListScreen(CaptureRun& run) {
   const ListingSink sink{PutListingByte, &run.listing};
-  if (!WriteScreenListing(CopyScreenMemory(run.console.screen), sink)) {
+  if (!WriteScreenListing(CopyScreenMemory(run.display.console.screen), sink)) {
     platform::ReportProblem(std::string("cannot write ") + kListingName + ": " +
                             platform::ReasonText(run.listing.writeError));
     ErrorStop(run, kExitIoError);
@@ -143,21 +132,21 @@ bool ListScreen(CaptureRun& run) {
 
 void ErrorStop(CaptureRun& run, std::uint8_t n) {
   if (run.displayStarted) {
-    ShowPreviewOnTerminal(run); // what was displayed, above the message
+    ShowPreviewOnTerminal(run.display); // what was displayed, above the message
   }
-  ConsoleMessageText(run, "\a\r\nERROR ");
-  ConsoleMessageText(run, std::to_string(n));
-  ConsoleMessageText(run, ErrorMessageText(n));
-  ConsoleMessageText(run, "\r\n");
+  ConsoleMessage(run.display, "\a\r\nERROR ");
+  ConsoleMessage(run.display, std::to_string(n));
+  ConsoleMessage(run.display, ErrorMessageText(n));
+  ConsoleMessage(run.display, "\r\n");
   run.exitCode = n;
 }
 
 int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
   const auto run = std::make_unique<CaptureRun>();
-  run->toTerminal = toTerminal;
-  ResetAnsiConsole(run->console);
+  run->display.toTerminal = toTerminal;
+  ResetAnsiConsole(run->display.console);
   if (OpenInput(*run, tail) && CreateListing(*run) && ShowFile(*run)) {
-    ShowPreviewOnTerminal(*run);
+    ShowPreviewOnTerminal(run->display);
     if (ListScreen(*run)) {
       FinishRun(*run);
     }

@@ -1,7 +1,8 @@
 // The whole run of scrgrab: takes the file name from the command tail, opens
 // the input, creates IMAGE.ASM, shows the file on the console, lists the
-// screen into IMAGE.ASM. Owns the run-wide state, the output to IMAGE.ASM
-// and the fatal stop.
+// screen into IMAGE.ASM. Owns the run-wide state, the output to IMAGE.ASM,
+// every message about a failure, the fatal stop and the exit code; the
+// components below it only hand their failures back.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "ansi_console.h"
+#include "console_display.h"
 #include "input_reader.h"
 #include "platform.h"
 
@@ -29,10 +30,8 @@ struct CaptureRun {
   std::string fileName;                    // as taken from tailBuf; opened up to its first 00h
   InputReader reader;
   ListingOutput listing;
-  AnsiConsole console;
-  bool toTerminal = false;     // standard output is a terminal
+  ConsoleDisplay display;
   bool displayStarted = false; // ShowFile has cleared the screen
-  bool previewShown = false;
   std::uint8_t exitCode = 0;
 };
 

@@ -31,7 +31,7 @@ struct OpenedReader {
 
   explicit OpenedReader(const Bytes& content) {
     scrgrab_test::WriteFileBytes(dir.path() / "in.bin", content);
-    run->toTerminal = true;
+    run->display.toTerminal = true;
     run->fileName = (dir.path() / "in.bin").string();
     platform::FileHandle input;
     EXPECT_EQ(platform::OpenForReadingAnyKind(run->fileName, input), 0);
