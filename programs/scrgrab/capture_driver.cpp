@@ -54,6 +54,21 @@ void FinishRun(CaptureRun& run) {
   }
 }
 
+// Art that scrolled off the top is not in IMAGE.ASM, as on DOS; the user is told how much.
+void NoteRowsScrolledOff(const CaptureRun& run) {
+  const std::int64_t rows = run.console.screen.rowsScrolledOff;
+  if (rows <= 0) {
+    return;
+  }
+  std::string line = "'";
+  line += ShownName(run);
+  line += "': ";
+  line += std::to_string(rows);
+  line += rows == 1 ? " row" : " rows";
+  line += " scrolled off the top of the 25-row screen; IMAGE.ASM holds the rows left on it";
+  ReportProblem(line);
+}
+
 } // namespace
 
 std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf) {
@@ -146,6 +161,7 @@ int RunCapture(const CommandTail& tail, bool toTerminal) {
   ResetAnsiConsole(run->console);
   if (OpenInput(*run, tail) && CreateListing(*run) && ShowFile(*run)) {
     ShowPreviewOnTerminal(*run);
+    NoteRowsScrolledOff(*run);
     if (WriteScreenListing(*run)) {
       FinishRun(*run);
     }

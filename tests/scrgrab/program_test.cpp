@@ -2,6 +2,7 @@
 // the exact bytes on standard output, and the files left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -257,6 +258,51 @@ TEST(ProgramTest, SampleScreenUsesAtMostTwelveByteValues) {
   ASSERT_EQ(screen.size(), 4000u);
   EXPECT_LE(std::set<std::uint8_t>(screen.begin(), screen.end()).size(), 12u);
 }
+
+// Numbered lines, each ended by CR LF.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) {
+    text += std::to_string(line) + "\r\n";
+  }
+  return text;
+}
+
+struct ScrollCase {
+  std::string name;
+  std::string file;
+  std::string note; // the line on standard error; empty: none
+};
+
+class ScrollNoteTest : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrollNoteTest, SaysHowManyRowsScrolledOffAndChangesNothingElse) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(GetParam().file));
+  const auto result = Scrgrab(dir, {"art.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, GetParam().note);
+  std::string shown = GetParam().file; // as redirected on DOS: a 0Dh for each 0Ch
+  std::replace(shown.begin(), shown.end(), '\x0c', '\r');
+  EXPECT_EQ(Text(result.out), shown);
+  EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 21252u);
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(GetParam().file));
+}
+
+const std::string kOneRowNote =
+    "scrgrab: 'art.ans': 1 row scrolled off the top of the 25-row screen; IMAGE.ASM holds the rows left on it\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scrolls, ScrollNoteTest,
+    testing::Values(ScrollCase{"TwentyFourLines", NumberedLines(24), ""},
+                    ScrollCase{"TwentyFiveLinesEndingInCrLf", NumberedLines(25), kOneRowNote},
+                    ScrollCase{"ThirtyLines", NumberedLines(30),
+                               "scrgrab: 'art.ans': 6 rows scrolled off the top of the 25-row screen; "
+                               "IMAGE.ASM holds the rows left on it\n"},
+                    ScrollCase{"WrapAtTheBottomRight", "\x1b[25;80HZ", kOneRowNote},
+                    ScrollCase{"ClearedAfterTheScroll", NumberedLines(30) + "\x0c" + "top", ""},
+                    ScrollCase{"ClearedByEraseDisplayAfterTheScroll", NumberedLines(30) + "\x1b[2Jtop", ""}),
+    [](const testing::TestParamInfo<ScrollCase>& param) { return param.param.name; });
 
 TEST(ProgramTest, TerminalGetsThePictureOfTheScreen) {
   ScratchDir dir;
