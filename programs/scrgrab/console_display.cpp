@@ -1,6 +1,8 @@
 // The three screen and console operations of the capture (see header).
 #include "console_display.h"
 
+#include <string>
+
 #include "capture_driver.h"
 #include "platform.h"
 #include "terminal_preview.h"
@@ -32,7 +34,15 @@ void ShowPreviewOnTerminal(CaptureRun& run) {
     return;
   }
   run.previewShown = true;
-  StandardOutputText(DrawScreenPreview(run.console.screen));
+  const TerminalTraits terminal = StandardOutputTerminal();
+  const PreviewArea area = FitPreview(terminal.columns, terminal.lines, terminal.colour);
+  StandardOutputText(DrawScreenPreview(run.console.screen, area));
+  if (PreviewIsCut(area)) {
+    ReportProblem("the terminal is " + std::to_string(terminal.columns) + " columns wide and " +
+                  std::to_string(terminal.lines) + " lines high, smaller than the 80x25 screen: the picture " +
+                  "is cut to its first " + std::to_string(area.columns) + " columns and " +
+                  std::to_string(area.rows) + " rows; IMAGE.ASM holds the whole screen");
+  }
 }
 
 } // namespace scrgrab

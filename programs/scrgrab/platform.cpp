@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,21 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+}
+
+// A positive whole number from the environment; 0 when the variable is unset or holds none.
+int EnvironmentCount(const char* variable) {
+  const char* text = std::getenv(variable);
+  if (text == nullptr || *text == '\0') {
+    return 0;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value <= 0 || value > 0xFFFF) {
+    return 0;
+  }
+  return static_cast<int>(value);
 }
 
 } // namespace
@@ -131,6 +148,23 @@ bool CloseHandle(int handle) {
 std::string LastSystemReason() { return std::strerror(lastErrno); }
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+TerminalTraits StandardOutputTerminal() {
+  TerminalTraits traits;
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    traits.columns = size.ws_col;
+    traits.lines = size.ws_row;
+  } else {
+    traits.columns = EnvironmentCount("COLUMNS");
+    traits.lines = EnvironmentCount("LINES");
+  }
+  const char* term = std::getenv("TERM");
+  traits.escapes = term == nullptr || std::strcmp(term, "dumb") != 0;
+  const char* noColour = std::getenv("NO_COLOR");
+  traits.colour = traits.escapes && (noColour == nullptr || *noColour == '\0');
+  return traits;
+}
 
 void StandardOutputByte(std::uint8_t byte) {
   const char c = static_cast<char>(byte);

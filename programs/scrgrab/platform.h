@@ -45,6 +45,17 @@ bool CloseHandle(int handle);
 std::string LastSystemReason();
 
 bool StandardOutputIsTerminal();
+
+// What the terminal on standard output can show. The size comes from the terminal itself, or,
+// when it gives none, from COLUMNS and LINES; 0 when nothing tells it.
+struct TerminalTraits {
+  int columns = 0;
+  int lines = 0;
+  bool colour = true;  // false when NO_COLOR is set and not empty
+  bool escapes = true; // false for TERM=dumb, which takes no escape codes at all
+};
+TerminalTraits StandardOutputTerminal();
+
 // Console output: one system call per byte, no failure reported.
 void StandardOutputByte(std::uint8_t byte);
 // A whole block of text for the terminal, no failure reported.
