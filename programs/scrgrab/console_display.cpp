@@ -1,9 +1,6 @@
-// The three screen and console operations of the capture (see header).
+// The console of the capture (see header).
 #include "console_display.h"
 
-#include <string>
-
-#include "capture_driver.h"
 #include "platform.h"
 #include "terminal_preview.h"
 
@@ -12,37 +9,48 @@ namespace scrgrab {
 namespace {
 constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
+
+void StandardOutputByte(std::uint8_t byte) {
+  platform::ConsoleWrite(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
 } // namespace
 
-void ClearTextScreen(CaptureRun& run) { BlankScreenCells(run.console.screen); }
+void ClearTextScreen(ConsoleDisplay& display) { BlankScreenCells(display.console.screen); }
 
-void ConsoleWriteByte(CaptureRun& run, std::uint8_t byte) {
+void ConsoleWriteByte(ConsoleDisplay& display, std::uint8_t byte) {
   if (byte == kFormFeed) {
-    ClearTextScreen(run);
+    ClearTextScreen(display);
     byte = kCarriageReturn;
   }
-  ConsoleFeedByte(run.console, byte);
-  if (!run.toTerminal) {
+  ConsoleFeedByte(display.console, byte);
+  if (!display.toTerminal) {
     StandardOutputByte(byte);
   }
 }
 
-std::uint8_t ReadScreenByte(const CaptureRun& run, int k) { return ScreenMemoryByte(run.console.screen, k); }
+void ConsoleMessage(ConsoleDisplay& display, std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    ConsoleWriteByte(display, b);
+    if (display.toTerminal) {
+      StandardOutputByte(b);
+    }
+  }
+}
 
-void ShowPreviewOnTerminal(CaptureRun& run) {
-  if (!run.toTerminal || run.previewShown) {
-    return;
+std::uint8_t ReadScreenByte(const ConsoleDisplay& display, int k) {
+  return ScreenMemoryByte(display.console.screen, k);
+}
+
+bool ShowPreviewOnTerminal(ConsoleDisplay& display) {
+  if (!display.toTerminal || display.previewShown) {
+    return false;
   }
-  run.previewShown = true;
-  const TerminalTraits terminal = StandardOutputTerminal();
-  const PreviewArea area = FitPreview(terminal.columns, terminal.lines, terminal.colour);
-  StandardOutputText(DrawScreenPreview(run.console.screen, area));
-  if (PreviewIsCut(area)) {
-    ReportProblem("the terminal is " + std::to_string(terminal.columns) + " columns wide and " +
-                  std::to_string(terminal.lines) + " lines high, smaller than the 80x25 screen: the picture " +
-                  "is cut to its first " + std::to_string(area.columns) + " columns and " +
-                  std::to_string(area.rows) + " rows; IMAGE.ASM holds the whole screen");
-  }
+  display.previewShown = true;
+  display.terminal = platform::StandardOutputTerminal();
+  display.previewArea = FitPreview(display.terminal.columns, display.terminal.lines, display.terminal.colour);
+  platform::ConsoleWrite(DrawScreenPreview(display.console.screen, display.previewArea));
+  return true;
 }
 
 } // namespace scrgrab
