@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
-# Builds the programs and runs the main job on the bundled samples, in scratch/demo:
-# varnox compresses samples/picture.bin and shows its report, unvarnox unpacks it again,
-# and scrgrab captures samples/scrgrab-demo.ans into IMAGE.ASM.
+# Builds the programs into build/bin and runs the main job on the bundled samples, in
+# scratch/demo: varnox packs samples/picture.bin and shows its report, unvarnox unpacks it
+# again, and scrgrab captures samples/scrgrab-demo.ans into IMAGE.ASM. Every step that fails
+# stops the script with a line saying which one.
 set -euo pipefail
 cd "$(dirname "$0")"
-cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF >/dev/null
-cmake --build build-demo -j"$(nproc)" >/dev/null
-rm -rf scratch/demo
-mkdir -p scratch/demo
+fail() {
+  echo "demo.sh: $*" >&2
+  exit 1
+}
+
+# build/ is also the plain build of test.sh. Configured here first, it leaves the tests out, so
+# that the demo needs nothing but cmake and a compiler; test.sh turns them on.
+configure=(cmake -S . -B build)
+[ -f build/CMakeCache.txt ] || configure+=(-DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF)
+log=$("${configure[@]}" 2>&1) || { echo "$log" >&2; fail "configuring build/ failed"; }
+# What the build makes of the optional tools it found, or leaves out without them.
+grep -E '^-- (NASM|DOSBox|mandoc)' <<<"$log" || true
+log=$(cmake --build build -j"$(nproc)" 2>&1) || { echo "$log" >&2; fail "building in build/ failed"; }
+
+rm -rf scratch/demo || fail "cannot remove the demo folder of an earlier run, scratch/demo"
+mkdir -p scratch/demo || fail "cannot create scratch/demo"
 cd scratch/demo
-cp ../../samples/picture.bin .
-../../build-demo/bin/varnox picture.bin picture.vnx
+cp ../../samples/picture.bin . || fail "cannot copy samples/picture.bin to scratch/demo"
+../../build/bin/varnox picture.bin picture.vnx || fail "varnox could not pack picture.bin"
 # unvarnox gives the picture back from picture.vnx and Dict.bin.
 echo
-../../build-demo/bin/unvarnox picture.vnx picture.out
-cmp picture.bin picture.out && echo "picture.out is identical to picture.bin"
+../../build/bin/unvarnox picture.vnx picture.out || fail "unvarnox could not unpack picture.vnx"
+cmp picture.bin picture.out || fail "picture.out differs from picture.bin"
+echo "picture.out is identical to picture.bin"
 # scrgrab shows the bundled ANSI screen (drawn here when this is a terminal) and writes IMAGE.ASM.
 echo
-../../build-demo/bin/scrgrab ../../samples/scrgrab-demo.ans
+../../build/bin/scrgrab ../../samples/scrgrab-demo.ans ||
+  fail "scrgrab could not capture samples/scrgrab-demo.ans"
 echo
-echo "IMAGE.ASM: $(wc -c < IMAGE.ASM) bytes"
+size=$(wc -c <IMAGE.ASM) || fail "cannot measure scratch/demo/IMAGE.ASM"
+echo "IMAGE.ASM: $size bytes"
+if [ -f ../../build/unpack86/demo/DEMO.COM ]; then
+  echo "build/unpack86/demo/DEMO.COM shows the captured screen under DOS (dosbox build/unpack86/demo/DEMO.COM)"
+fi

@@ -8,21 +8,26 @@
 #                                 BENCH_DIR=folder for the scratch folder, default bench/data)
 # Needs the packages of bench/packages.txt; no part of the test command.
 set -euo pipefail
+fail() {
+  echo "bench: $*" >&2
+  exit 1
+}
 root=$(cd "$(dirname "$0")/.." && pwd)
 data=${BENCH_DIR:-$root/bench/data}
 runs=${BENCH_RUNS:-7}
-mkdir -p "$data/work"
-data=$(cd "$data" && pwd)
+mkdir -p "$data/work" || fail "cannot create $data/work"
+data=$(cd "$data" && pwd) || fail "cannot enter $data"
 
 for tool in zstd lz4 gzip xz /usr/bin/time cmake; do
-  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (see bench/packages.txt)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || fail "$tool is missing (see bench/packages.txt)"
 done
 
 echo "== build"
-cmake -S "$root" -B "$data/build" -DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF >/dev/null
-cmake --build "$data/build" --target varnox -j"$(nproc)" >/dev/null
-cmake -S "$root/bench" -B "$data/gen-build" >/dev/null
-cmake --build "$data/gen-build" -j"$(nproc)" >/dev/null
+cmake -S "$root" -B "$data/build" -DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF >/dev/null ||
+  fail "configuring the build of varnox failed"
+cmake --build "$data/build" --target varnox -j"$(nproc)" >/dev/null || fail "building varnox failed"
+cmake -S "$root/bench" -B "$data/gen-build" >/dev/null || fail "configuring the input generator failed"
+cmake --build "$data/gen-build" -j"$(nproc)" >/dev/null || fail "building the input generator failed"
 varnox=$data/build/bin/varnox
 gen=$data/gen-build/gen_picture
 
@@ -32,19 +37,20 @@ big=$data/picture-256m.bin
 mib=1048576
 if [[ ! -f $big || $(stat -c %s "$big") -ne $((256 * mib)) ]]; then
   echo "== generating $big"
-  "$gen" "$big" $((256 * mib))
+  "$gen" "$big" $((256 * mib)) || fail "generating $big failed"
 fi
-head -c $((64 * mib)) "$big" >"$data/picture-64m.bin"
-head -c $((1 * mib)) "$big" >"$data/picture-1m.bin"
-head -c $((1920 * 1080)) "$big" >"$data/frame-1920x1080.bin"
+head -c $((64 * mib)) "$big" >"$data/picture-64m.bin" || fail "cannot write picture-64m.bin"
+head -c $((1 * mib)) "$big" >"$data/picture-1m.bin" || fail "cannot write picture-1m.bin"
+head -c $((1920 * 1080)) "$big" >"$data/frame-1920x1080.bin" || fail "cannot write frame-1920x1080.bin"
 
 work=$data/work
-cd "$work"
+cd "$work" || fail "cannot enter $work"
 
-# Seconds taken by one command line, from bash's clock (microseconds).
+# Seconds taken by one command line, from bash's clock (microseconds). A command that fails
+# stops the benchmark: its time would be no measurement.
 time_once() {
   local start=$EPOCHREALTIME
-  eval "$1"
+  eval "$1" || fail "failed: $1"
   local end=$EPOCHREALTIME
   echo "$start $end" | awk '{ printf "%.6f\n", $2 - $1 }'
 }
@@ -58,17 +64,18 @@ commands=(
   "lz4 -1 -q -f \"$big\" out.lz4"
   "gzip -1 -c \"$big\" >out.gz"
 )
-cat "$big" >/dev/null  # page-cache the input, as for every run after the first
-for i in "${!commands[@]}"; do eval "${commands[$i]}"; done  # one untimed round
+cat "$big" >/dev/null || fail "cannot read $big" # page-cache the input, as for every run after the first
+for i in "${!commands[@]}"; do eval "${commands[$i]}" || fail "failed: ${commands[$i]}"; done  # one untimed round
 declare -A samples
 # Before each timed run the outputs of the last one are removed, untimed: truncating a large
 # file whose pages are still being written back makes the system wait, and no tool should pay for
 # the run before it.
-clean() { rm -f out.vx out.zst out.lz4 out.gz temp.cmp Dict.bin; }
+clean() { rm -f out.vx out.zst out.lz4 out.gz frame.vx temp.cmp Dict.bin || fail "cannot remove the outputs in $work"; }
 for ((r = 0; r < runs; r++)); do  # round-robin, so that a slow moment hits every tool alike
   for i in "${!commands[@]}"; do
     clean
-    samples[$i]+="$(time_once "${commands[$i]}") "
+    seconds=$(time_once "${commands[$i]}") || exit 1
+    samples[$i]+="$seconds "
   done
 done
 
@@ -94,17 +101,23 @@ echo "== peak resident memory of varnox (/usr/bin/time -v)"
 for size in 1m 64m 256m; do
   clean
   kib=$(/usr/bin/time -v "$varnox" "$data/picture-$size.bin" out.vx 2>&1 >/dev/null |
-    awk -F': ' '/Maximum resident set size/ { print $2 }')
+    awk -F': ' '/Maximum resident set size/ { print $2 }') || fail "varnox failed on picture-$size.bin"
+  [ -n "$kib" ] || fail "/usr/bin/time gave no peak memory for picture-$size.bin"
   printf '   %-5s input: %6d KiB\n' "$size" "$kib"
 done
 
 echo
 echo "== compressed size of one 1920x1080 frame (one byte per pixel, 12 values)"
 frame=$data/frame-1920x1080.bin
-"$varnox" "$frame" frame.vx >/dev/null
-printf '   %-10s %9d bytes (and Dict.bin, %d bytes)\n' varnox "$(stat -c %s frame.vx)" "$(stat -c %s Dict.bin)"
-printf '   %-10s %9d bytes\n' "gzip -9" "$(gzip -9 -c "$frame" | wc -c)"
-printf '   %-10s %9d bytes\n' "zstd -19" "$(zstd -19 -q -c "$frame" | wc -c)"
-printf '   %-10s %9d bytes\n' "xz -9" "$(xz -9 -c "$frame" | wc -c)"
-printf '   %-10s %9d bytes\n' "lz4 -9" "$(lz4 -9 -q -c "$frame" | wc -c)"
-printf '   %-10s %9d bytes\n' "original" "$(stat -c %s "$frame")"
+clean
+"$varnox" "$frame" frame.vx >/dev/null || fail "varnox failed on $frame"
+stream=$(stat -c %s frame.vx) || fail "cannot measure frame.vx"
+dictionary=$(stat -c %s Dict.bin) || fail "cannot measure Dict.bin"
+printf '   %-10s %9d bytes (and Dict.bin, %d bytes)\n' varnox "$stream" "$dictionary"
+for tool in "gzip -9" "zstd -19 -q" "xz -9" "lz4 -9 -q"; do
+  # shellcheck disable=SC2086  # the tool and its options are words
+  size=$($tool -c "$frame" | wc -c) || fail "$tool failed on $frame"
+  printf '   %-10s %9d bytes\n' "${tool% -q}" "$size"
+done
+size=$(stat -c %s "$frame") || fail "cannot measure $frame"
+printf '   %-10s %9d bytes\n' "original" "$size"

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -321,6 +322,38 @@ void PreparePlatform() {
 }
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
+namespace {
+
+// A positive whole number from the environment; 0 when the variable is unset or holds none.
+int EnvironmentCount(const char* variable) {
+  const char* text = std::getenv(variable);
+  if (text == nullptr || *text == '\0') return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value <= 0 || value > 0xFFFF) return 0;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+TerminalTraits StandardOutputTerminal() {
+  TerminalTraits traits;
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    traits.columns = size.ws_col;
+    traits.lines = size.ws_row;
+  } else {
+    traits.columns = EnvironmentCount("COLUMNS");
+    traits.lines = EnvironmentCount("LINES");
+  }
+  const char* term = std::getenv("TERM");
+  traits.escapes = term == nullptr || std::strcmp(term, "dumb") != 0;
+  const char* noColour = std::getenv("NO_COLOR");
+  traits.colour = traits.escapes && (noColour == nullptr || *noColour == '\0');
+  return traits;
+}
 
 // A console that cannot take the text cannot be told about it either, so its result is dropped.
 void ConsoleWrite(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }

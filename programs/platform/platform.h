@@ -78,6 +78,16 @@ void PreparePlatform();
 
 bool StandardOutputIsTerminal();
 
+// What the terminal on standard output can show. The size comes from the terminal itself, or,
+// when it gives none, from COLUMNS and LINES; 0 when nothing tells it.
+struct TerminalTraits {
+  int columns = 0;
+  int lines = 0;
+  bool colour = true;   // false when NO_COLOR is set and not empty
+  bool escapes = true;  // false for TERM=dumb, which takes no escape codes at all
+};
+TerminalTraits StandardOutputTerminal();
+
 // Console text goes to standard output as it is, in one write (one per byte when handed one
 // byte at a time); problems go to standard error, one line each, behind the name of the program
 // when one is set.

@@ -63,6 +63,39 @@ void FinishRun(CaptureRun& run) {
   }
 }
 
+// Art that scrolled off the top is not in IMAGE.ASM, as on DOS; the user is told how much.
+void NoteRowsScrolledOff(const CaptureRun& run) {
+  const std::int64_t rows = run.display.console.screen.rowsScrolledOff;
+  if (rows <= 0) {
+    return;
+  }
+  std::string line = "'";
+  line += ShownName(run);
+  line += "': ";
+  line += std::to_string(rows);
+  line += rows == 1 ? " row" : " rows";
+  line += " scrolled off the top of the 25-row screen; IMAGE.ASM holds the rows left on it";
+  platform::ReportProblem(line);
+}
+
+// The picture on a terminal, once; when only a part of it fits there, a line says so.
+void ShowPreview(CaptureRun& run) {
+  if (!ShowPreviewOnTerminal(run.display) || !PreviewIsCut(run.display.previewArea)) {
+    return;
+  }
+  const ConsoleDisplay& display = run.display;
+  std::string line = "the terminal is ";
+  line += std::to_string(display.terminal.columns);
+  line += " columns wide and ";
+  line += std::to_string(display.terminal.lines);
+  line += " lines high, smaller than the 80x25 screen: the picture is cut to its first ";
+  line += std::to_string(display.previewArea.columns);
+  line += " columns and ";
+  line += std::to_string(display.previewArea.rows);
+  line += " rows; IMAGE.ASM holds the whole screen";
+  platform::ReportProblem(line);
+}
+
 } // namespace
 
 std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf) {
@@ -155,7 +188,7 @@ bool ListScreen(CaptureRun& run) {
 
 void ErrorStop(CaptureRun& run, std::uint8_t n) {
   if (run.displayStarted) {
-    ShowPreviewOnTerminal(run.display); // what was displayed, above the message
+    ShowPreview(run); // what was displayed, above the message
   }
   ConsoleMessage(run.display, "\a\r\nERROR ");
   ConsoleMessage(run.display, std::to_string(n));
@@ -169,7 +202,8 @@ int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
   run->display.toTerminal = toTerminal;
   ResetAnsiConsole(run->display.console);
   if (OpenInput(*run, tail) && CreateListing(*run) && ShowFile(*run)) {
-    ShowPreviewOnTerminal(run->display);
+    ShowPreview(*run);
+    NoteRowsScrolledOff(*run);
     if (ListScreen(*run)) {
       FinishRun(*run);
     }

@@ -42,12 +42,15 @@ std::uint8_t ReadScreenByte(const ConsoleDisplay& display, int k) {
   return ScreenMemoryByte(display.console.screen, k);
 }
 
-void ShowPreviewOnTerminal(ConsoleDisplay& display) {
+bool ShowPreviewOnTerminal(ConsoleDisplay& display) {
   if (!display.toTerminal || display.previewShown) {
-    return;
+    return false;
   }
   display.previewShown = true;
-  platform::ConsoleWrite(DrawScreenPreview(display.console.screen));
+  display.terminal = platform::StandardOutputTerminal();
+  display.previewArea = FitPreview(display.terminal.columns, display.terminal.lines, display.terminal.colour);
+  platform::ConsoleWrite(DrawScreenPreview(display.console.screen, display.previewArea));
+  return true;
 }
 
 } // namespace scrgrab

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "ansi_console.h"
+#include "platform.h"
+#include "terminal_preview.h"
 
 namespace scrgrab {
 
@@ -15,6 +17,8 @@ struct ConsoleDisplay {
   AnsiConsole console;
   bool toTerminal = false;   // standard output is a terminal
   bool previewShown = false; // the picture has been drawn on it
+  platform::TerminalTraits terminal; // what the terminal could show when it was drawn
+  PreviewArea previewArea;           // the part of the screen drawn on it
 };
 
 // Every cell becomes a blank with attribute 07h; the cursor goes to row 0, column 0.
@@ -31,7 +35,8 @@ void ConsoleMessage(ConsoleDisplay& display, std::string_view text);
 // Byte k (0 to 3999) of the screen memory.
 std::uint8_t ReadScreenByte(const ConsoleDisplay& display, int k);
 
-// Draws the screen on the terminal once, when standard output is one.
-void ShowPreviewOnTerminal(ConsoleDisplay& display);
+// Draws the screen on the terminal once, when standard output is one: the part that fits it, in
+// colour unless it takes none. True when it drew the picture now.
+bool ShowPreviewOnTerminal(ConsoleDisplay& display);
 
 } // namespace scrgrab

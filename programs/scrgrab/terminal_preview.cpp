@@ -75,19 +75,36 @@ std::string AttributeSelection(std::uint8_t attribute) {
   return text;
 }
 
-std::string DrawScreenPreview(const TextScreen& screen) {
+PreviewArea FitPreview(int terminalColumns, int terminalLines, bool colour) {
+  PreviewArea area;
+  if (terminalColumns > 0 && terminalColumns < kScreenColumns) {
+    area.columns = terminalColumns;
+  }
+  if (terminalLines > 0 && terminalLines < kScreenRows) {
+    area.rows = terminalLines;
+  }
+  area.colour = colour;
+  return area;
+}
+
+bool PreviewIsCut(const PreviewArea& area) { return area.columns < kScreenColumns || area.rows < kScreenRows; }
+
+std::string DrawScreenPreview(const TextScreen& screen, const PreviewArea& area) {
   std::string out;
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (int row = 0; row < area.rows; ++row) {
     int shown = -1; // the attribute the terminal draws with now; none at row start
-    for (int column = 0; column < kScreenColumns; ++column) {
+    for (int column = 0; column < area.columns; ++column) {
       const Cell& cell = CellAt(screen, row, column);
-      if (cell.attribute != shown) {
+      if (area.colour && cell.attribute != shown) {
         out += AttributeSelection(cell.attribute);
         shown = cell.attribute;
       }
       AppendUtf8(out, Cp437CodePoint(cell.character));
     }
-    out += "\x1b[0m\r\n";
+    if (area.colour) {
+      out += "\x1b[0m";
+    }
+    out += "\r\n";
   }
   return out;
 }

@@ -1,7 +1,9 @@
 // The picture of the emulated screen for a real terminal: each cell's
 // character as the UTF-8 form of its code page 437 glyph, its attribute as
 // the 16 colours (bit 7 as blink), colours reset at the end of every row,
-// and the cursor left on the line below the picture.
+// and the cursor left on the line below the picture. A terminal smaller than
+// the screen gets the part that fits, its rows never wrapped; one that takes
+// no colours gets the glyphs alone, without any escape code.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,18 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // "ESC[0;...m" selecting the colours and blink of a PC text attribute.
 std::string AttributeSelection(std::uint8_t attribute);
 
-// All 25 rows of the screen as terminal text.
-std::string DrawScreenPreview(const TextScreen& screen);
+// The part of the screen a terminal is given: the first columns of the first rows.
+struct PreviewArea {
+  int columns = kScreenColumns;
+  int rows = kScreenRows;
+  bool colour = true;
+};
+
+// The area for a terminal of this size (0: unknown, taken as large enough).
+PreviewArea FitPreview(int terminalColumns, int terminalLines, bool colour);
+bool PreviewIsCut(const PreviewArea& area);
+
+// The rows of the area as terminal text.
+std::string DrawScreenPreview(const TextScreen& screen, const PreviewArea& area = {});
 
 } // namespace scrgrab

@@ -200,6 +200,18 @@ int Unpack(Unpacking& u, const DictionaryFile& dictionary) {
 }  // namespace
 
 int RunUnvarnox(int argumentCount, const char* const* arguments) {
+  // Only alone are these options: with two or three arguments every word is a file name.
+  if (argumentCount == 1) {
+    const std::string option = arguments[0];
+    if (option == "-h" || option == "--help") {
+      platform::ConsoleWrite(UnpackHelpText());
+      return 0;
+    }
+    if (option == "--version") {
+      platform::ConsoleWrite(UnpackVersionText());
+      return 0;
+    }
+  }
   if (argumentCount != 2 && argumentCount != 3) {
     platform::ConsoleWrite(UnpackUsageText());
     return kUnpackExitUsage;

@@ -35,6 +35,29 @@ std::string UnpackUsageText() {
          "The dictionary defaults to Dict.bin in the current folder." + kEol + kEol;
 }
 
+std::string UnpackHelpText() {
+  std::string text;
+  for (const char* line : {
+           "Usage: unvarnox INPUT OUTPUT [DICTIONARY]",
+           "       unvarnox -h | --help | --version",
+           "",
+           "Unpacks INPUT, a bitstream written by varnox, into OUTPUT with the dictionary that",
+           "varnox wrote beside it (DICTIONARY, by default Dict.bin in the current folder).",
+           "OUTPUT is replaced only once the whole stream has decoded; after a failure it is as",
+           "it was before. OUTPUT may be INPUT, but not the dictionary.",
+           "",
+           "Exit codes: 0 unpacked; 1 wrong arguments or a refused name; 2, 3, 4, 5, 100, 101,",
+           "203 a file operation failed (the DOS error number of the run-time error line);",
+           "10 a bad dictionary; 11 a bad bitstream. The manual: man unvarnox.",
+       }) {
+    text += line;
+    text += kEol;
+  }
+  return text;
+}
+
+std::string UnpackVersionText() { return std::string("unvarnox ") + ZARN_VERSION + kEol; }
+
 std::string UnpackSummaryText(std::int64_t bytesIn, const DecodeCounts& counts) {
   return std::string("Done.") + kEol +
          Format("Run tokens              %12" PRId64, counts.runTokens) + kEol +

@@ -10,6 +10,10 @@
 namespace varnox {
 
 std::string UnpackUsageText();
+// What -h and --help print: the command line, what the program does and its exit codes.
+std::string UnpackHelpText();
+// What --version prints: the name and the version of the tools.
+std::string UnpackVersionText();
 std::string UnpackSummaryText(std::int64_t bytesIn, const DecodeCounts& counts);
 
 // One sentence each, naming the file and, for a bitstream, the bit where the fault lies.

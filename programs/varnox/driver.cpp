@@ -109,7 +109,14 @@ int RunVarnox(int argumentCount, const char* const* arguments) {
   platform::ConsoleWrite(DictionarySizeText(run.stats.dictionarySize));
   if (run.stats.dictionarySize > kMaxDictionaryEntries) {
     platform::ConsoleWrite(DictionaryTooLargeText());
-    return kExitSuccess;
+    // The console text is the one DOS users know; the exit code and this line tell a script or
+    // a build that no output was written, so an older one cannot pass for it.
+    platform::ReportProblem("'" + inputName + "' holds " +
+                            std::to_string(run.stats.dictionarySize) +
+                            " distinct byte values, but at most " +
+                            std::to_string(kMaxDictionaryEntries) +
+                            " can be packed; only Dict.bin was written, not '" + outputName + "'");
+    return kExitTooManyValues;
   }
 
   ResetTokenEncoder(run.tokens);

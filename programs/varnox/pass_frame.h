@@ -21,6 +21,7 @@ namespace varnox {
 // Exit codes besides the DOS error numbers of the run-time error line.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitUsage = 1;          // wrong arguments, or a name the run would destroy
+inline constexpr int kExitTooManyValues = 8;  // more than 12 distinct values: only Dict.bin written
 inline constexpr int kExitInputChanged = 9;   // a file changed under the run; no output claimed
 inline constexpr int kKeepGoing = -1;         // not an exit code: the run goes on
 

@@ -2,6 +2,7 @@
 // the exact bytes on standard output, and the files left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -276,6 +277,51 @@ TEST(ProgramTest, SampleScreenUsesAtMostTwelveByteValues) {
   EXPECT_LE(std::set<std::uint8_t>(screen.begin(), screen.end()).size(), 12u);
 }
 
+// Numbered lines, each ended by CR LF.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) {
+    text += std::to_string(line) + "\r\n";
+  }
+  return text;
+}
+
+struct ScrollCase {
+  std::string name;
+  std::string file;
+  std::string note; // the line on standard error; empty: none
+};
+
+class ScrollNoteTest : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(ScrollNoteTest, SaysHowManyRowsScrolledOffAndChangesNothingElse) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(GetParam().file));
+  const auto result = Scrgrab(dir, {"art.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, GetParam().note);
+  std::string shown = GetParam().file; // as redirected on DOS: a 0Dh for each 0Ch
+  std::replace(shown.begin(), shown.end(), '\x0c', '\r');
+  EXPECT_EQ(Text(result.out), shown);
+  EXPECT_EQ(fs::file_size(dir.path() / "IMAGE.ASM"), 21252u);
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(GetParam().file));
+}
+
+const std::string kOneRowNote =
+    "scrgrab: 'art.ans': 1 row scrolled off the top of the 25-row screen; IMAGE.ASM holds the rows left on it\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Scrolls, ScrollNoteTest,
+    testing::Values(ScrollCase{"TwentyFourLines", NumberedLines(24), ""},
+                    ScrollCase{"TwentyFiveLinesEndingInCrLf", NumberedLines(25), kOneRowNote},
+                    ScrollCase{"ThirtyLines", NumberedLines(30),
+                               "scrgrab: 'art.ans': 6 rows scrolled off the top of the 25-row screen; "
+                               "IMAGE.ASM holds the rows left on it\n"},
+                    ScrollCase{"WrapAtTheBottomRight", "\x1b[25;80HZ", kOneRowNote},
+                    ScrollCase{"ClearedAfterTheScroll", NumberedLines(30) + "\x0c" + "top", ""},
+                    ScrollCase{"ClearedByEraseDisplayAfterTheScroll", NumberedLines(30) + "\x1b[2Jtop", ""}),
+    [](const testing::TestParamInfo<ScrollCase>& param) { return param.param.name; });
+
 TEST(ProgramTest, TerminalGetsThePictureOfTheScreen) {
   ScratchDir dir;
   WriteFileBytes(dir.path() / "art.ans", ToBytes(kArt));
@@ -308,5 +354,77 @@ TEST(ProgramTest, TerminalGetsOnlyTheMessageWhenNothingWasShown) {
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(Text(result.out), kErrorMessage);
 }
+
+// Art that reaches the last column and the last row, so that a cut shows.
+const std::string kWideArt = kArt + "\x1b[3;70H\x1b[1;35mfar right\x1b[25;1H\x1b[46mbottom";
+
+struct TerminalCase {
+  std::string name;
+  scrgrab_test::TerminalOptions terminal;
+  scrgrab::PreviewArea shown;
+  std::string note; // the line on standard error; empty: none
+};
+
+class TerminalPreviewProgramTest : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalPreviewProgramTest, DrawsWhatTheTerminalCanShow) {
+  const TerminalCase& c = GetParam();
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", ToBytes(kWideArt));
+  const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "art.ans"}, c.terminal);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, c.note);
+  const std::string out = Text(result.out);
+  EXPECT_EQ(out, scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen(ToBytes(kWideArt)), c.shown));
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kWideArt));
+  // Seen from the terminal: no escape code without colours, and no row longer than the terminal.
+  if (!c.shown.colour) {
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  }
+  int rows = 0;
+  for (std::size_t start = 0; start < out.size(); ++rows) {
+    const std::size_t end = out.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "a row without its line end";
+    int glyphs = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      if (out[i] == '\x1b') {
+        i = out.find('m', i);
+      } else if ((static_cast<unsigned char>(out[i]) & 0xC0u) != 0x80u) {
+        ++glyphs; // the first byte of a UTF-8 sequence
+      }
+    }
+    EXPECT_EQ(glyphs, c.shown.columns) << "row " << rows;
+    start = end + 2;
+  }
+  EXPECT_EQ(rows, c.shown.rows);
+}
+
+std::string CutNote(int columns, int lines, int shownColumns, int shownRows) {
+  return "scrgrab: the terminal is " + std::to_string(columns) + " columns wide and " + std::to_string(lines) +
+         " lines high, smaller than the 80x25 screen: the picture is cut to its first " +
+         std::to_string(shownColumns) + " columns and " + std::to_string(shownRows) +
+         " rows; IMAGE.ASM holds the whole screen\n";
+}
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalPreviewProgramTest,
+    testing::Values(
+        TerminalCase{"FullSize", {80, 25, {}}, {80, 25, true}, ""},
+        TerminalCase{"Larger", {132, 50, {}}, {80, 25, true}, ""},
+        TerminalCase{"SixtyColumns", {60, 25, {}}, {60, 25, true}, CutNote(60, 25, 60, 25)},
+        TerminalCase{"TwentyLines", {100, 20, {}}, {80, 20, true}, CutNote(100, 20, 80, 20)},
+        TerminalCase{"NoColor", {80, 25, Environment{{"NO_COLOR", "1"}}}, {80, 25, false}, ""},
+        TerminalCase{"EmptyNoColorKeepsTheColours", {80, 25, Environment{{"NO_COLOR", ""}}}, {80, 25, true}, ""},
+        TerminalCase{"SixtyColumnsAndNoColor", {60, 25, Environment{{"NO_COLOR", "yes"}}}, {60, 25, false},
+                     CutNote(60, 25, 60, 25)},
+        TerminalCase{"DumbTerminal", {80, 25, Environment{{"TERM", "dumb"}}}, {80, 25, false}, ""},
+        TerminalCase{"NoSizeTakesColumnsAndLines", {0, 0, Environment{{"COLUMNS", "60"}, {"LINES", "30"}}},
+                     {60, 25, true}, CutNote(60, 30, 60, 25)},
+        TerminalCase{"TheTerminalsSizeComesBeforeColumns", {80, 25, Environment{{"COLUMNS", "60"}}},
+                     {80, 25, true}, ""},
+        TerminalCase{"NoSizeAtAll", {0, 0, {}}, {80, 25, true}, ""}),
+    [](const testing::TestParamInfo<TerminalCase>& param) { return param.param.name; });
 
 } // namespace

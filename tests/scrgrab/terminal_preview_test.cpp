@@ -73,4 +73,51 @@ TEST(TerminalPreviewTest, DrawsEveryRowAndResetsColoursAtItsEnd) {
             "\x1b[0;37;40mA\x1b[0;91;44;5m█\x1b[0;37;40mB" + std::string(77, ' ') + "\x1b[0m\r\n");
 }
 
+struct FitCase {
+  int columns;
+  int lines;
+  int shownColumns;
+  int shownRows;
+  bool cut;
+};
+
+class FitPreviewTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitPreviewTest, TakesWhatTheTerminalHoldsAndNoMore) {
+  const scrgrab::PreviewArea area = scrgrab::FitPreview(GetParam().columns, GetParam().lines, true);
+  EXPECT_EQ(area.columns, GetParam().shownColumns);
+  EXPECT_EQ(area.rows, GetParam().shownRows);
+  EXPECT_EQ(scrgrab::PreviewIsCut(area), GetParam().cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FitPreviewTest,
+                         testing::Values(FitCase{80, 25, 80, 25, false}, FitCase{200, 60, 80, 25, false},
+                                         FitCase{0, 0, 80, 25, false}, FitCase{60, 25, 60, 25, true},
+                                         FitCase{79, 40, 79, 25, true}, FitCase{100, 24, 80, 24, true},
+                                         FitCase{1, 1, 1, 1, true}, FitCase{60, 0, 60, 25, true},
+                                         FitCase{0, 10, 80, 10, true}));
+
+const std::string kCornerArt = "A\x1b[1;31m\xDB\x1b[0mB\x1b[2;60HC\x1b[2;61HD\x1b[3;1H\x1b[44mE"s;
+
+TEST(TerminalPreviewTest, CutsEveryRowAtTheTerminalsWidth) {
+  const scrgrab::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(kCornerArt));
+  const std::string preview = scrgrab::DrawScreenPreview(screen, scrgrab::FitPreview(60, 3, true));
+  const std::string expected =
+      "\x1b[0;37;40mA\x1b[0;91;40m█\x1b[0;37;40mB" + std::string(57, ' ') + "\x1b[0m\r\n" +
+      "\x1b[0;37;40m" + std::string(59, ' ') + "C\x1b[0m\r\n" + // D at column 61 is left out
+      "\x1b[0;37;44mE\x1b[0;37;40m" + std::string(59, ' ') + "\x1b[0m\r\n";
+  EXPECT_EQ(preview, expected);
+}
+
+TEST(TerminalPreviewTest, WithoutColourDrawsTheGlyphsAlone) {
+  const scrgrab::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(kCornerArt));
+  const std::string preview = scrgrab::DrawScreenPreview(screen, scrgrab::FitPreview(80, 25, false));
+  std::string expected = "A█B" + std::string(77, ' ') + "\r\n" + std::string(59, ' ') + "CD" +
+                         std::string(19, ' ') + "\r\n" + "E" + std::string(79, ' ') + "\r\n";
+  for (int row = 3; row < 25; ++row) {
+    expected += std::string(80, ' ') + "\r\n";
+  }
+  EXPECT_EQ(preview, expected);
+}
+
 } // namespace

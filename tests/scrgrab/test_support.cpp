@@ -159,10 +159,14 @@ ProgramResult RunProgramThroughPipe(const std::filesystem::path& dir, const std:
   return result;
 }
 
-ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<std::string>& argv) {
+ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                            const TerminalOptions& terminal) {
   ProgramResult result;
   int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  winsize size{};
+  size.ws_col = terminal.columns;
+  size.ws_row = terminal.lines;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) {
     throw std::runtime_error("forkpty failed");
   }
@@ -181,6 +185,14 @@ ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<
       args.push_back(const_cast<char*>(a.c_str()));
     }
     args.push_back(nullptr);
+    // What the developer's own terminal asks for must not reach the program.
+    ::setenv("TERM", "xterm", 1);
+    for (const char* variable : {"NO_COLOR", "COLUMNS", "LINES"}) {
+      ::unsetenv(variable);
+    }
+    for (const auto& [variable, value] : terminal.environment) {
+      ::setenv(variable.c_str(), value.c_str(), 1);
+    }
     ::alarm(60);
     ::execvp(args[0], args.data());
     ::_exit(127);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ansi_console.h"
@@ -54,8 +55,16 @@ ProgramResult RunProgram(const std::filesystem::path& dir, const std::vector<std
 ProgramResult RunProgramThroughPipe(const std::filesystem::path& dir, const std::vector<std::string>& argv,
                                     const std::function<void()>& duringRun);
 
-// The same with standard output (and standard error) on a raw terminal.
-ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<std::string>& argv);
+// The same with standard output on a raw terminal of the given size (0 columns and lines: a
+// terminal that gives no size). The program's environment has TERM=xterm and neither
+// NO_COLOR, COLUMNS nor LINES, unless set here.
+struct TerminalOptions {
+  unsigned short columns = 80;
+  unsigned short lines = 25;
+  std::vector<std::pair<std::string, std::string>> environment; // set for the program
+};
+ProgramResult RunOnTerminal(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                            const TerminalOptions& terminal = {});
 
 // The folder of this test's data files and the built program.
 std::filesystem::path TestData(const std::string& name);

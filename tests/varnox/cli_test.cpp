@@ -89,8 +89,11 @@ TEST_F(Scratch, ThirteenValuesStopAfterTheDictionary) {
   WriteBytes(Path("in"), input);
   WriteBytes(Path("out"), {1, 2, 3});
   const Outcome o = Run({"in", "out"});
-  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.exitCode, 8);
   EXPECT_EQ(o.out, Golden("too_large.txt"));
+  EXPECT_EQ(o.err,
+            "varnox: 'in' holds 13 distinct byte values, but at most 12 can be packed; only "
+            "Dict.bin was written, not 'out'\n");
   EXPECT_EQ(ReadBytes(Path("Dict.bin")).size(), 13u);
   EXPECT_FALSE(Exists("temp.cmp"));
   EXPECT_EQ(ReadBytes(Path("out")), Bytes({1, 2, 3}));

@@ -113,6 +113,37 @@ TEST_F(Unvarnox, WrongArgumentCountShowsUsage) {
   }
 }
 
+struct OptionCase {
+  std::vector<std::string> args;
+  std::string golden; // the expected standard output; empty: the version line
+};
+
+class UnvarnoxOption : public Unvarnox, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(UnvarnoxOption, PrintsOnStandardOutputAndTouchesNothing) {
+  WriteFileBytes(Path("a"), kMixedPacked);
+  const Outcome o = Unpack(GetParam().args);
+  EXPECT_EQ(o.exitCode, 0);
+  EXPECT_EQ(o.out, GetParam().golden.empty() ? std::string("unvarnox ") + UNVARNOX_VERSION + "\r\n"
+                                             : Golden(GetParam().golden));
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(Files(), std::vector<std::string>{"a"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, UnvarnoxOption,
+                         ::testing::Values(OptionCase{{"-h"}, "unvarnox_help.txt"},
+                                           OptionCase{{"--help"}, "unvarnox_help.txt"},
+                                           OptionCase{{"--version"}, ""}));
+
+// With two or three arguments, every one is a file name, also one that looks like an option.
+TEST_F(Unvarnox, OptionsBesideOtherArgumentsAreFileNames) {
+  Pack(kMixed, "--help");
+  const Outcome o = Unpack({"--help", "--version"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.out, Golden("unvarnox_mixed.txt"));
+  EXPECT_EQ(ReadFileBytes(Path("--version")), kMixed);
+}
+
 TEST_F(Unvarnox, MissingInputIsError2AndCreatesNothing) {
   WriteFileBytes(Path("Dict.bin"), kAbc);
   const Outcome o = Unpack({"nothere.vnx", "out"});
