@@ -3,26 +3,6 @@
 
 namespace varnox {
 
-std::size_t ListPieceValues(const std::uint8_t* piece, std::size_t size, std::uint8_t* entries) {
-  Dictionary own;
-  ResetDictionary(own);
-  return AddBlockToDictionary(own, piece, size, entries);
-}
-
-std::size_t JoinPieceValues(Dictionary& dictionary, const std::uint8_t* entries, std::size_t count,
-                            std::uint8_t* newEntries) {
-  std::size_t added = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t b = entries[i];
-    if (dictionary.indexOf[b] >= 0) continue;
-    dictionary.indexOf[b] = static_cast<std::int16_t>(dictionary.count);
-    dictionary.entries[static_cast<std::size_t>(dictionary.count)] = b;
-    ++dictionary.count;
-    newEntries[added++] = b;
-  }
-  return added;
-}
-
 TokenPiece EncodeTokenPiece(const Dictionary& dictionary, const std::uint8_t* piece,
                             std::size_t size, int before, BlockWriter& out) {
   TokenPiece result;

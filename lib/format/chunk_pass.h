@@ -3,8 +3,6 @@
 // the pass's state is exactly what the block-by-block pass leaves after the same bytes; where a
 // piece cannot be joined that way its result says so, and the caller codes that piece with the
 // block-by-block pass instead.
-//   dictionary  each piece lists its values in the order of their first occurrence; the pieces'
-//               lists, in order, give the values that are new to the dictionary
 //   tokens      a piece is coded from its first run start on; the bytes before it (its head)
 //               go on with the run in progress and are coded by the caller
 //   bit codes   a piece is coded from its first token start on (the byte after a run mark is
@@ -21,14 +19,6 @@
 #include "token_pass.h"
 
 namespace varnox {
-
-// A piece's values in the order of their first occurrence; entries has room for min(size, 256).
-std::size_t ListPieceValues(const std::uint8_t* piece, std::size_t size, std::uint8_t* entries);
-
-// Adds the listed values that are not entries yet, in order, as AddBlockToDictionary does for
-// their bytes, and writes each new one to newEntries (room for 256). Returns how many were added.
-std::size_t JoinPieceValues(Dictionary& dictionary, const std::uint8_t* entries, std::size_t count,
-                            std::uint8_t* newEntries);
 
 struct TokenPiece {
   std::size_t head = 0;  // bytes before the first run start: the caller codes them

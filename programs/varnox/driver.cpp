@@ -64,22 +64,8 @@ int BitCodeClosing(VarnoxRun& run) {
   return kKeepGoing;
 }
 
-// The passes on pieces, for the threaded read loop. A piece the joiner cannot take as it was
+// The token and bit-code passes on pieces, for the threaded read loop. A piece the joiner cannot take as it was
 // coded goes through the pass's own step, from the state the step would have there.
-void DictionaryPieceCoder(const PieceContext&, PieceRecord& record, const std::uint8_t* piece,
-                          BlockWriter& out) {
-  out.outCount = ListPieceValues(piece, record.size, out.outBuf);
-}
-
-int DictionaryPieceJoiner(VarnoxRun& run, const PieceRecord& record, const std::uint8_t* piece,
-                          const std::uint8_t* out) {
-  if (!record.coded) return DictionaryStep(run, piece, record.size);
-  std::uint8_t added[256];
-  const std::size_t count = JoinPieceValues(run.dictionary, out, record.outCount, added);
-  for (std::size_t i = 0; i < count; ++i) PutByte(run.writer, added[i]);
-  return kKeepGoing;
-}
-
 void TokenPieceCoder(const PieceContext& context, PieceRecord& record, const std::uint8_t* piece,
                      BlockWriter& out) {
   record.tokens = EncodeTokenPiece(*context.dictionary, piece, record.size, record.before1, out);
@@ -182,8 +168,8 @@ int RunVarnox(int argumentCount, const char* const* arguments) {
   run.pieces.dictionary = &run.dictionary;
 
   PassSizes sizes;
-  PassPlan dictionaryPass{1, inputName, kDictionaryFileName, -1, DictionaryStep, nullptr,
-                          DictionaryPieceCoder, DictionaryPieceJoiner};
+  // The dictionary pass reads as fast on one thread as one thread can read for the others.
+  PassPlan dictionaryPass{1, inputName, kDictionaryFileName, -1, DictionaryStep, nullptr};
   if (const int stop = RunPass(run, dictionaryPass, sizes); stop != kKeepGoing) return stop;
   run.stats.originalSize = sizes.input;
   run.stats.dictionarySize = sizes.output;

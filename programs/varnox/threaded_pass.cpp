@@ -2,6 +2,7 @@
 #include "threaded_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,40 @@
 namespace varnox {
 namespace {
 
+// A place to wait for something another thread does. A waiter first looks for a while (the
+// threads of a pass hand each other a block every few microseconds), and only then sleeps; the
+// other thread makes the change, then wakes sleepers only if there are any.
+struct Waiting {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::atomic<int> sleepers{0};
+};
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+template <typename Ready>
+void Await(Waiting& w, Ready ready, int spins = 4000) {
+  for (int i = 0; i < spins; ++i) {
+    if (ready()) return;
+    Pause();
+  }
+  std::unique_lock lock(w.mutex);
+  w.sleepers.fetch_add(1);
+  w.wake.wait(lock, ready);
+  w.sleepers.fetch_sub(1);
+}
+
+// Called after the change that a waiter's ready() looks for.
+void Wake(Waiting& w) {
+  if (w.sleepers.load() == 0) return;
+  { std::lock_guard lock(w.mutex); }
+  w.wake.notify_all();
+}
+
 // One block as it was read, its pieces and their codes.
 struct Slot {
   std::unique_ptr<std::uint8_t[]> data;  // kBlockSize
@@ -21,6 +56,7 @@ struct Slot {
   std::unique_ptr<PieceRecord[]> pieces;
   std::size_t got = 0;
   std::size_t pieceCount = 0;
+  Waiting coder;  // where the coding thread that takes the block waits for it to be read
 };
 
 struct Pipeline {
@@ -30,52 +66,56 @@ struct Pipeline {
   std::unique_ptr<Slot[]> slots;
   std::uint64_t slotCount = 0;
 
-  std::mutex mutex;
-  std::condition_variable workReady;  // a block was published, or the loop ends
-  std::condition_variable joinReady;  // a piece was coded, a block published, or reading ended
-  std::condition_variable slotFree;   // the joiner is done with a block, or the loop ends
-  std::uint64_t published = 0;        // blocks read and handed out
-  std::uint64_t released = 0;         // blocks the joiner is done with
-  std::uint64_t workSlot = 0;         // the next piece to code: block and piece
-  std::size_t workPiece = 0;
-  bool readingEnded = false;
-  bool quit = false;
-  ThreadedResult readEnd;             // how reading ended: kDone, kReadFailed or kChanged
+  Waiting joiner;   // for a coded piece, a block read, or the end of reading
+  Waiting reader;   // for a free slot
+  std::atomic<std::uint64_t> published{0};  // blocks read and handed out
+  std::atomic<std::uint64_t> released{0};   // blocks the joiner is done with
+  std::atomic<std::uint64_t> nextToCode{0}; // the next block a coding thread takes
+  std::atomic<bool> readingEnded{false};
+  std::atomic<bool> quit{false};
+  ThreadedResult readEnd;  // how reading ended (kDone, kReadFailed, kChanged), before readingEnded
 };
+
+void WakeCoders(Pipeline& p) {
+  for (std::uint64_t i = 0; i < p.slotCount; ++i) Wake(p.slots[i].coder);
+}
+
+// One thread reads every block, about 8 microseconds for each from the page cache, and a coding
+// thread takes 20 to 40 for one: four of them keep up with the reader, and more only wait.
+constexpr unsigned kMostCoders = 4;
 
 bool NeverFills(void*, const std::uint8_t*, std::size_t) { return false; }
 
+// Each coding thread takes the next block and codes its pieces in order.
 void CodePieces(Pipeline& p) {
   const std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[kBlockSize]);
-  std::unique_lock lock(p.mutex);
   for (;;) {
-    p.workReady.wait(lock, [&] { return p.quit || p.workSlot < p.published; });
-    if (p.quit) return;
-    Slot& slot = p.slots[p.workSlot % p.slotCount];
-    PieceRecord& record = slot.pieces[p.workPiece];
-    if (++p.workPiece == slot.pieceCount) {
-      ++p.workSlot;
-      p.workPiece = 0;
+    const std::uint64_t sequence = p.nextToCode.fetch_add(1);
+    Slot& slot = p.slots[sequence % p.slotCount];
+    Await(slot.coder, [&] {
+      return p.quit.load() || p.readingEnded.load() || p.published.load() > sequence;
+    }, 200);
+    if (p.quit.load() || p.published.load() <= sequence) return;
+    for (std::size_t i = 0; i < slot.pieceCount; ++i) {
+      PieceRecord& record = slot.pieces[i];
+      // A piece that is the whole block codes straight into the block's output; the pieces of
+      // a cut block into scratch first, since the passes store a few bytes beyond what they
+      // keep, where the next piece's codes go.
+      std::uint8_t* to = record.size == slot.got ? slot.out.get() : scratch.get();
+      if (to != nullptr) {
+        BlockWriter out;
+        out.outBuf = to;
+        out.sink = NeverFills;
+        ResetBlockWriter(out);
+        p.coder(*p.context, record, slot.data.get() + record.start, out);
+        record.outCount = out.outCount;
+        if (to != slot.out.get()) std::copy_n(to, out.outCount, slot.out.get() + record.start);
+      } else {
+        record.coded = false;
+      }
+      record.done.store(true);
+      Wake(p.joiner);
     }
-    lock.unlock();
-    // A piece that is the whole block codes straight into the block's output; the pieces of a
-    // cut block into scratch first, since the passes store a few bytes beyond what they keep,
-    // where the next piece's codes go.
-    std::uint8_t* to = record.size == slot.got ? slot.out.get() : scratch.get();
-    if (to != nullptr) {
-      BlockWriter out;
-      out.outBuf = to;
-      out.sink = NeverFills;
-      ResetBlockWriter(out);
-      p.coder(*p.context, record, slot.data.get() + record.start, out);
-      record.outCount = out.outCount;
-      if (to != slot.out.get()) std::copy_n(to, out.outCount, slot.out.get() + record.start);
-    } else {
-      record.coded = false;
-    }
-    lock.lock();
-    record.done = true;
-    p.joinReady.notify_one();
   }
 }
 
@@ -87,13 +127,10 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
   int last1 = -1;  // the last two bytes read, for the pieces that start a block
   int last2 = -1;
   while (position < passSize) {
-    Slot* slot = nullptr;
-    {
-      std::unique_lock lock(p.mutex);
-      p.slotFree.wait(lock, [&] { return p.quit || p.published - p.released < p.slotCount; });
-      if (p.quit) return;
-      slot = &p.slots[p.published % p.slotCount];
-    }
+    const std::uint64_t sequence = p.published.load();
+    Await(p.reader, [&] { return p.quit.load() || sequence - p.released.load() < p.slotCount; });
+    if (p.quit.load()) return;
+    Slot* slot = &p.slots[sequence % p.slotCount];
     std::size_t got = 0;
     if (const int e = platform::ReadBlock(input, slot->data.get(), kBlockSize, got)) {
       end.end = ThreadedEnd::kReadFailed;
@@ -110,19 +147,22 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
     slot->pieceCount = 0;
     for (std::size_t start = 0; start < got; start += p.pieceBytes) {
       PieceRecord& record = slot->pieces[slot->pieceCount++];
-      record = PieceRecord{};
       record.start = start;
       record.size = std::min(p.pieceBytes, got - start);
       record.before1 = start >= 1 ? data[start - 1] : last1;
       record.before2 = start >= 2 ? data[start - 2] : start == 1 ? last1 : last2;
+      record.outCount = 0;
+      record.coded = true;
+      record.tokens = TokenPiece{};
+      record.bits = BitPiece{};
+      record.done.store(false);
     }
     last2 = got >= 2 ? data[got - 2] : last1;
     last1 = data[got - 1];
     position += static_cast<std::int64_t>(got);
-    std::lock_guard lock(p.mutex);
-    ++p.published;
-    p.workReady.notify_all();
-    p.joinReady.notify_one();
+    p.published.store(sequence + 1);
+    Wake(slot->coder);
+    Wake(p.joiner);
   }
   if (end.end == ThreadedEnd::kDone) {
     std::uint8_t beyond[1];
@@ -135,10 +175,10 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
       end.position = position;
     }
   }
-  std::lock_guard lock(p.mutex);
   p.readEnd = end;
-  p.readingEnded = true;
-  p.joinReady.notify_one();
+  p.readingEnded.store(true);
+  WakeCoders(p);
+  Wake(p.joiner);
 }
 
 // Joins the blocks in order. After each block, as after each step of the one-thread loop, a
@@ -146,21 +186,14 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
 ThreadedResult JoinBlocks(Pipeline& p, VarnoxRun& run, PieceJoiner joiner) {
   ThreadedResult result;
   for (std::uint64_t sequence = 0;; ++sequence) {
-    Slot* slot = nullptr;
-    {
-      std::unique_lock lock(p.mutex);
-      p.joinReady.wait(lock, [&] { return p.published > sequence || p.readingEnded; });
-      if (p.published <= sequence) return p.readEnd;
-      slot = &p.slots[sequence % p.slotCount];
-    }
+    Await(p.joiner, [&] { return p.published.load() > sequence || p.readingEnded.load(); });
+    if (p.published.load() <= sequence) return p.readEnd;
+    Slot& slot = p.slots[sequence % p.slotCount];
     int stop = kKeepGoing;
-    for (std::size_t i = 0; i < slot->pieceCount && stop == kKeepGoing; ++i) {
-      PieceRecord& record = slot->pieces[i];
-      {
-        std::unique_lock lock(p.mutex);
-        p.joinReady.wait(lock, [&] { return record.done; });
-      }
-      stop = joiner(run, record, slot->data.get() + record.start, slot->out.get() + record.start);
+    for (std::size_t i = 0; i < slot.pieceCount && stop == kKeepGoing; ++i) {
+      PieceRecord& record = slot.pieces[i];
+      Await(p.joiner, [&] { return record.done.load(); });
+      stop = joiner(run, record, slot.data.get() + record.start, slot.out.get() + record.start);
     }
     if (run.writer.failed) {
       result.end = ThreadedEnd::kWriteFailed;
@@ -171,17 +204,15 @@ ThreadedResult JoinBlocks(Pipeline& p, VarnoxRun& run, PieceJoiner joiner) {
       result.exitCode = stop;
       return result;
     }
-    std::lock_guard lock(p.mutex);
-    ++p.released;
-    p.slotFree.notify_one();
+    p.released.store(sequence + 1);
+    Wake(p.reader);
   }
 }
 
 void Quit(Pipeline& p) {
-  std::lock_guard lock(p.mutex);
-  p.quit = true;
-  p.workReady.notify_all();
-  p.slotFree.notify_all();
+  p.quit.store(true);
+  WakeCoders(p);
+  Wake(p.reader);
 }
 
 }  // namespace
@@ -190,7 +221,7 @@ ThreadedResult RunThreadedReads(VarnoxRun& run, const ThreadSettings& settings,
                                 const PieceContext& context, PieceCoder coder, PieceJoiner joiner,
                                 platform::FileHandle input, std::int64_t passSize) {
   ThreadedResult notStarted;
-  const unsigned coders = settings.threads > 2 ? settings.threads - 2 : 1;
+  const unsigned coders = std::min(settings.threads > 2 ? settings.threads - 2 : 1u, kMostCoders);
   Pipeline p;
   p.context = &context;
   p.coder = coder;

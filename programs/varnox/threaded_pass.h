@@ -7,6 +7,7 @@
 // or a failed write end the loop after the same block as they end the one-thread loop.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,7 +34,7 @@ struct PieceRecord {
   bool coded = true;      // false: no room to code it; the joiner codes it with the step
   TokenPiece tokens;
   BitPiece bits;
-  bool done = false;
+  std::atomic<bool> done{false};  // set by the coding thread once the rest is filled in
 };
 
 // Codes a piece into out (a BlockWriter of kBlockSize bytes that never fills).
@@ -46,7 +47,9 @@ using PieceJoiner = int (*)(VarnoxRun& run, const PieceRecord& record, const std
 
 struct ThreadSettings {
   unsigned threads = 1;                  // 1: every pass on one thread
-  std::int64_t threadsFrom = 1 << 20;    // smaller pass inputs are read on one thread
+  // Smaller pass inputs are read on one thread: below about 8 MiB starting and handing blocks
+  // between the threads costs more than it saves (measured on a 15-core machine).
+  std::int64_t threadsFrom = std::int64_t{8} << 20;
   std::size_t pieceBytes = 64512;        // at most one block
 };
 
