@@ -39,9 +39,23 @@ case $mode in
     grep -qx "Package: zarn-tools" <<<"$info" || fail "the package is not named zarn-tools: $info"
     grep -qx "Version: $version" <<<"$info" || fail "the package is not version $version: $info"
     grep -q "^Depends: .*libc6" <<<"$info" || fail "the package declares no dependency on libc6: $info"
-    grep -q "^Depends: .*libstdc++" <<<"$info" || fail "the package declares no dependency on libstdc++: $info"
     echo "$info"
     dpkg-deb -x "$deb" "$scratch/unpacked" || fail "dpkg-deb -x $deb failed"
+    # Every shared library a packaged program loads must come from a declared package.
+    for program in "$scratch"/unpacked/usr/bin/*; do
+      needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') ||
+        fail "readelf cannot read $program"
+      for library in $needed; do
+        case $library in
+          libc.so.*|libm.so.*|ld-linux*.so.*) package=libc6 ;;
+          libstdc++.so.*) package=libstdc++6 ;;
+          libgcc_s.so.*) package=libgcc-s1 ;;
+          *) fail "$(basename "$program") loads $library, which the check does not know" ;;
+        esac
+        grep -q "^Depends: .*$package" <<<"$info" ||
+          fail "$(basename "$program") loads $library, but the package declares no dependency on $package: $info"
+      done
+    done
     root=$scratch/unpacked/usr
     ;;
   *)
