@@ -1,6 +1,7 @@
 ; bench: times one unpacker build under DOS. Assemble in a folder that holds
 ; BENCH.DIC and BENCH.VNX (Dict.bin and the varnox stream of one input), with
-; -DLENGTH=n (the input's size) and -DFAST for the fast build. It waits for a
+; -DLENGTH=n (the input's size), -DFAST for the fast build and -DSTRIDE2 for
+; the one that writes every second byte. It waits for a
 ; BIOS timer tick, unpacks the stream again and again into the segment above
 ; the program until at least TICKS ticks (18.2 a second) have passed, and
 ; writes BENCH.BIN: the number of unpacks (4 bytes) and the ticks (2 bytes).
@@ -11,6 +12,8 @@
 TICKS   equ     91                      ; about 5 seconds
 %ifdef FAST
 %define ROUTINE varnox_unpack_fast
+%elifdef STRIDE2
+%define ROUTINE varnox_unpack_stride2
 %else
 %define ROUTINE varnox_unpack
 %endif
@@ -63,6 +66,8 @@ start:
 
 %ifdef FAST
 %include "varnox_unpack_fast.asm"
+%elifdef STRIDE2
+%include "varnox_unpack_stride2.asm"
 %else
 %include "varnox_unpack.asm"
 %endif

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run_bench: measures the unpacking speed of both unpacker builds under DOSBox.
+# run_bench: measures the unpacking speed of the unpacker builds under DOSBox.
 # Usage: run_bench.sh VARNOX DEMO_SCREEN_TOOL [WORK_FOLDER]
 # For each input (the generated screen, 4000 singles, one byte 4000 times) and each build it
 # assembles bench.asm, runs it in a fresh headless DOSBox, once at cycles=max and once
@@ -29,7 +29,7 @@ make_inputs
 names=()
 n=0
 for input in screen singles runs; do
-    for build in small fast; do
+    for build in small fast stride2; do
         dir=$(printf 'B%03d' "$n")
         mkdir -p "$work/$dir"
         cp "$work/in_$input.bin" "$work/$dir/INPUT.DAT"
@@ -37,6 +37,7 @@ for input in screen singles runs; do
         [ -s "$work/$dir/BENCH.VNX" ] || { echo "varnox wrote no stream for $input" >&2; exit 1; }
         define=""
         [ "$build" = fast ] && define="-DFAST"
+        [ "$build" = stride2 ] && define="-DSTRIDE2"
         size=$(stat -c %s "$work/$dir/INPUT.DAT")
         (cd "$work/$dir" && nasm -f bin -I "$here/../" $define -DLENGTH="$size" -o BENCH.COM "$here/bench.asm")
         names+=("$dir $input $build $size $(stat -c %s "$work/$dir/BENCH.VNX")")
@@ -66,7 +67,7 @@ for cycles in max "fixed 3000"; do
         reps=$(od -An -tu4 -N4 "$result" | tr -d ' ')
         ticks=$(od -An -tu2 -j4 -N2 "$result" | tr -d ' ')
         awk -v r="$reps" -v t="$ticks" -v s="$4" -v what="$2" -v b="$3" -v z="$5" 'BEGIN {
-            printf "  %-8s %-6s %5d bytes from %4d: %4d unpacks in %3d ticks = %9.0f bytes/s\n",
+            printf "  %-8s %-7s %5d bytes from %4d: %4d unpacks in %3d ticks = %9.0f bytes/s\n",
                    what, b, s, z, r, t, r * s * 1193182 / 65536 / t }'
     done
 done

@@ -1,6 +1,7 @@
 // dos_unpack_test: assembles the unpacker routines with NASM, runs them under DOSBox on
 // streams written by varnox and checks that the unpacked bytes are the original input,
-// that nothing outside the destination is written and that the kept registers are kept.
+// that nothing outside the destination is written (for the routine that writes every
+// second byte: not the bytes between either) and that the kept registers are kept.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,6 +36,7 @@ const std::string kSample = UNPACK86_SAMPLE;
 
 constexpr std::size_t kSegment = 65536;      // OUTx.BIN: the whole destination segment
 constexpr std::uint16_t kDefaultStart = 16;  // destination offset unless a case says otherwise
+constexpr std::uint16_t kDefaultStart2 = 17;  // the same at stride 2 (the odd plane)
 
 // ---------------------------------------------------------------- helpers
 
@@ -178,6 +181,9 @@ struct Case {
     std::string name;
     Bytes input;
     std::uint16_t start = kDefaultStart;  // destination offset (DI)
+    // Destination offset for the routine that writes every second byte; none when the
+    // input is larger than one plane of a segment (32768 bytes).
+    std::optional<std::uint16_t> start2 = kDefaultStart2;
 };
 
 Bytes repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
@@ -267,12 +273,16 @@ std::vector<Case> makeCases() {
     cases.push_back({"random_5_values", randomInput(2, 5, 5000, 300)});
     cases.push_back({"random_12_values", randomInput(3, 12, 9000, 40)});
     cases.push_back({"random_12_values_singles", randomInput(4, 12, 2000, 1)});
-    cases.push_back({"random_7_values_large", randomInput(5, 7, 65000, 120)});
+    cases.push_back({"random_7_values_large", randomInput(5, 7, 65000, 120), kDefaultStart, std::nullopt});
     cases.push_back({"demo_screen", unpack86::makeDemoScreen()});
-    // The output ends exactly at the end of its segment (DI+CX wraps to 0).
+    // The output ends exactly at the end of its segment (DI+CX wraps to 0); at stride 2
+    // the even plane ends at FFFEh (DI+2*CX wraps to 0).
     cases.push_back({"output_ends_at_segment_end", randomInput(6, 4, 1000, 60),
-                     static_cast<std::uint16_t>(65536 - 1000)});
-    cases.push_back({"output_from_offset_0", randomInput(7, 9, 700, 50), 0});
+                     static_cast<std::uint16_t>(65536 - 1000), static_cast<std::uint16_t>(65536 - 2 * 1000)});
+    cases.push_back({"output_from_offset_0", randomInput(7, 9, 700, 50), 0, 0});
+    // At stride 2 the whole odd plane of the segment, 1 to FFFFh: the largest count, and
+    // the output ends at the very end (DI+2*CX wraps to 1).
+    cases.push_back({"random_6_values_one_whole_plane", randomInput(8, 6, 32768, 90), kDefaultStart, 1});
     return cases;
 }
 
@@ -288,14 +298,23 @@ struct Build {
     char tag;            // OUTx.BIN / REGx.BIN
     const char* define;  // NASM option that selects it in the test program
     const char* file;
+    int sizeLimit;       // the most bytes it may take (0: no limit)
+    std::size_t stride;  // DI step per byte written
+    bool keepsBp;        // also keeps BP and ends with CX = 0
 };
 
 void PrintTo(const Build& build, std::ostream* os) { *os << build.name; }
 
 const Build kBuilds[] = {
-    {"small", 'S', "", "varnox_unpack.asm"},
-    {"fast", 'F', "-DFAST", "varnox_unpack_fast.asm"},
+    {"small", 'S', "", "varnox_unpack.asm", 64, 1, false},
+    {"fast", 'F', "-DFAST", "varnox_unpack_fast.asm", 0, 1, false},
+    {"stride2", '2', "-DSTRIDE2", "varnox_unpack_stride2.asm", 64, 2, true},
 };
+
+// The destination offset of case c for build, none when c does not fit that build.
+std::optional<std::uint16_t> startOf(const Case& c, const Build& build) {
+    return build.stride == 1 ? std::optional<std::uint16_t>(c.start) : c.start2;
+}
 
 // ---------------------------------------------------------------- the routine itself
 
@@ -321,9 +340,31 @@ TEST_P(UnpackRoutine, SizeIsTheOneStatedInItsSource) {
         << readText(tmp.path() / "nasm.log");
     const auto size = static_cast<int>(fs::file_size(tmp.path() / "size.bin"));
     EXPECT_EQ(size, statedSize(GetParam().file)) << "the size line in the header of " << GetParam().file;
-    if (std::string(GetParam().name) == "small") {
-        EXPECT_LE(size, 64);
+    if (GetParam().sizeLimit > 0) {
+        EXPECT_LE(size, GetParam().sizeLimit);
     }
+}
+
+TEST_P(UnpackRoutine, IsPositionIndependent) {
+    if (!haveTool(kNasm)) {
+        GTEST_SKIP() << kNoNasm;
+    }
+    // The bytes are the same at any org (no absolute address inside), and the same as
+    // those of the include file assembled on its own, so that they can be embedded.
+    TempDir tmp;
+    const std::string file = GetParam().file;
+    std::ofstream(tmp.path() / "at0.asm") << "org 0\n%include \"" << file << "\"\n";
+    std::ofstream(tmp.path() / "at1234.asm") << "org 1234h\n%include \"" << file << "\"\n";
+    ASSERT_TRUE(assemble(tmp.path() / "at0.asm", tmp.path() / "at0.bin", "", tmp.path()))
+        << readText(tmp.path() / "nasm.log");
+    ASSERT_TRUE(assemble(tmp.path() / "at1234.asm", tmp.path() / "at1234.bin", "", tmp.path()))
+        << readText(tmp.path() / "nasm.log");
+    ASSERT_TRUE(assemble(kSourceDir + file, tmp.path() / "alone.bin", "", tmp.path()))
+        << readText(tmp.path() / "nasm.log");
+    const Bytes at0 = readFile(tmp.path() / "at0.bin");
+    EXPECT_FALSE(at0.empty());
+    EXPECT_EQ(readFile(tmp.path() / "at1234.bin"), at0) << file << " at org 1234h";
+    EXPECT_EQ(readFile(tmp.path() / "alone.bin"), at0) << file << " assembled on its own";
 }
 
 TEST_P(UnpackRoutine, AssemblesUnder8086RulesOnly) {
@@ -386,14 +427,19 @@ protected:
             const fs::path dir = root / caseDir(i);
             fs::create_directory(dir);
             b.compressed.push_back(compress(dir, cases()[i].input));
-            const auto size = cases()[i].input.size();
-            const std::uint16_t start = cases()[i].start;
+            const Case& c = cases()[i];
+            const auto size = c.input.size();
+            const std::uint16_t start = c.start;
+            const std::uint16_t start2 = c.start2.value_or(0);
             writeFile(dir / "LEN.BIN",
                       Bytes{static_cast<std::uint8_t>(size & 0xFF), static_cast<std::uint8_t>(size >> 8),
-                            static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>(start >> 8)});
+                            static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>(start >> 8),
+                            static_cast<std::uint8_t>(start2 & 0xFF), static_cast<std::uint8_t>(start2 >> 8)});
             commands.push_back("CD \\" + caseDir(i));
             for (const auto& build : kBuilds) {
-                commands.push_back(std::string("\\UNP") + build.tag + ".COM");
+                if (startOf(c, build)) {
+                    commands.push_back(std::string("\\UNP") + build.tag + ".COM");
+                }
             }
         }
         if (!runDosbox(root, commands, 240)) {
@@ -420,17 +466,24 @@ TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
     const fs::path dir = b.dir.path() / caseDir(index);
     const Bytes out = readFile(dir / (std::string("OUT") + build.tag + ".BIN"));
     const Bytes regs = readFile(dir / (std::string("REG") + build.tag + ".BIN"));
-    if (out.size() != kSegment || regs.size() != 30U) {
+    ASSERT_TRUE(startOf(c, build).has_value());
+    const std::size_t start = *startOf(c, build);
+    const std::size_t stride = build.stride;
+    ASSERT_LE(start + stride * c.input.size(), kSegment + stride - 1) << "the case runs past the segment";
+    if (out.size() != kSegment || regs.size() != 34U) {
         b.dir.keep();
         FAIL() << "the test program wrote no complete result (stream from " << streamSource()
                << "); folder kept: " << dir;
     }
 
-    // The input from the start offset on (wrapping at the segment's end), the fill
-    // pattern (offset xor A5h) everywhere else.
+    // The input from the start offset on, at every stride-th byte, the fill pattern
+    // (offset xor A5h) everywhere else, the bytes between included.
     Bytes unpacked(c.input.size());
+    std::vector<bool> written(kSegment, false);
     for (std::size_t i = 0; i < c.input.size(); ++i) {
-        unpacked[i] = out[(c.start + i) % kSegment];
+        const std::size_t at = (start + stride * i) % kSegment;
+        unpacked[i] = out[at];
+        written[at] = true;
     }
     if (unpacked != c.input) {
         std::size_t first = 0;
@@ -443,9 +496,9 @@ TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
     }
     std::size_t strayWrites = 0;
     std::size_t firstStray = 0;
-    for (std::size_t i = c.input.size(); i < kSegment; ++i) {
-        const std::size_t at = (c.start + i) % kSegment;
-        if (out[at] != static_cast<std::uint8_t>((at & 0xFF) ^ 0xA5)) {
+    for (std::size_t i = 0; i < kSegment; ++i) {
+        const std::size_t at = (start + i) % kSegment;
+        if (!written[at] && out[at] != static_cast<std::uint8_t>((at & 0xFF) ^ 0xA5)) {
             firstStray = strayWrites == 0 ? at : firstStray;
             ++strayWrites;
         }
@@ -454,7 +507,7 @@ TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
     // Registers after (words 0..6) against before (7..13): SI, DI, BX, DX, SP, DS, ES.
     const std::uint16_t streamSize = word(regs, 28);
     EXPECT_EQ(streamSize, comp.stream.size());
-    EXPECT_EQ(word(regs, 2), static_cast<std::uint16_t>((c.start + c.input.size()) % kSegment)) << "DI after";
+    EXPECT_EQ(word(regs, 2), static_cast<std::uint16_t>((start + stride * c.input.size()) % kSegment)) << "DI after";
     // SI ends just past the byte that holds the last token bit: nothing after it is read.
     const std::size_t bytesWithTokens = (referenceEncode(c.input).tokenBits + 7) / 8;
     EXPECT_EQ(word(regs, 0), word(regs, 14) + bytesWithTokens) << "SI after";
@@ -464,11 +517,26 @@ TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
     EXPECT_EQ(word(regs, 8), word(regs, 22)) << "SP kept";
     EXPECT_EQ(word(regs, 10), word(regs, 24)) << "DS kept";
     EXPECT_EQ(word(regs, 12), word(regs, 26)) << "ES kept";
+    if (build.keepsBp) {
+        EXPECT_EQ(word(regs, 30), 0xFFFF) << "BP kept";
+        EXPECT_EQ(word(regs, 32), 0) << "CX after";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, cases().size()),
-                                            ::testing::ValuesIn(kBuilds)),
+// Every case with every build it fits (at stride 2 at most one plane of a segment).
+std::vector<std::tuple<std::size_t, Build>> roundTrips() {
+    std::vector<std::tuple<std::size_t, Build>> all;
+    for (std::size_t i = 0; i < cases().size(); ++i) {
+        for (const auto& build : kBuilds) {
+            if (startOf(cases()[i], build)) {
+                all.emplace_back(i, build);
+            }
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(roundTrips()),
                          [](const auto& param) {
                              return cases()[std::get<0>(param.param)].name + "_" +
                                     std::get<1>(param.param).name;

@@ -1,13 +1,16 @@
 ; unptest: the DOS test program that runs one unpacker build on one case.
 ; In the current folder it reads DICT.BIN (the dictionary), STREAM.BIN (the
-; bitstream written by varnox) and LEN.BIN (two words, low byte first: the
-; original size and the destination offset), unpacks with the routine chosen at
-; assembly time (-DFAST for the fast build) into a segment of its own, and
-; writes two files named by -DTAG=x:
+; bitstream written by varnox) and LEN.BIN (three words, low byte first: the
+; original size, the destination offset and the destination offset for the
+; build that writes every second byte), unpacks with the routine chosen at
+; assembly time (-DFAST for the fast build, -DSTRIDE2 for the one that writes
+; every second byte) into a segment of its own, and writes two files named by
+; -DTAG=x:
 ;   OUTx.BIN  the whole destination segment, 65536 bytes; it is filled
 ;             beforehand with (offset xor 0A5h), so that a stray write shows
 ;   REGx.BIN  words: SI, DI, BX, DX, SP, DS, ES after the call, then the same
-;             seven words before it, then the stream size
+;             seven words before it, then the stream size, then BP and CX
+;             after the call (BP is 0FFFFh before it)
 ; Exit code 0 after both files are written, 1 when a file cannot be handled.
 
         cpu     8086
@@ -18,6 +21,8 @@
 %endif
 %ifdef FAST
 %define ROUTINE varnox_unpack_fast
+%elifdef STRIDE2
+%define ROUTINE varnox_unpack_stride2
 %else
 %define ROUTINE varnox_unpack
 %endif
@@ -50,10 +55,10 @@ start:
         mov     [streamsize], ax
         mov     dx, lenname
         mov     di, len                 ; into our own segment
-        mov     cx, 4
+        mov     cx, 6
         mov     ax, ds
         call    readfile_seg
-        cmp     ax, 4
+        cmp     ax, 6
         jne     fail
 
         ; call the routine with the documented registers
@@ -64,7 +69,11 @@ start:
         mov     ds, ax
         mov     si, 16
         xor     bx, bx
+%ifdef STRIDE2
+        mov     di, [cs:start_offset2]
+%else
         mov     di, [cs:start_offset]
+%endif
         mov     dx, 5A00h               ; DH must be kept
         mov     bp, 0FFFFh
         ; record the registers before the call
@@ -84,6 +93,8 @@ start:
         mov     [cs:after+8], sp
         mov     [cs:after+10], ds
         mov     [cs:after+12], es
+        mov     [cs:bp_after], bp
+        mov     [cs:cx_after], cx
         pop     ds
 
         ; OUTx.BIN: the destination segment, in two halves
@@ -101,7 +112,7 @@ start:
         int     21h
         jc      fail
         mov     dx, regname
-        mov     cx, 30
+        mov     cx, 34
         mov     ax, ds
         mov     si, after
         call    writefile
@@ -176,6 +187,8 @@ writefile:
 
 %ifdef FAST
 %include "varnox_unpack_fast.asm"
+%elifdef STRIDE2
+%include "varnox_unpack_stride2.asm"
 %else
 %include "varnox_unpack.asm"
 %endif
@@ -185,9 +198,12 @@ inseg       dw  0
 outseg      dw  0
 len         dw  0
 start_offset dw 0
+start_offset2 dw 0
 after       times 7 dw 0
 before      times 7 dw 0
 streamsize  dw  0
+bp_after    dw  0
+cx_after    dw  0
 dictname    db  'DICT.BIN', 0
 streamname  db  'STREAM.BIN', 0
 lenname     db  'LEN.BIN', 0
