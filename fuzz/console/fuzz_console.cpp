@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "capture_driver.h"
 #include "console_display.h"
 
 namespace {
@@ -24,14 +23,14 @@ void Require(bool holds) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const auto run = std::make_unique<scrgrab::CaptureRun>();
-  *run = scrgrab::CaptureRun{};
-  run->toTerminal = true; // the bytes reach the screen only, not standard output
-  scrgrab::ResetAnsiConsole(run->console);
-  scrgrab::ClearTextScreen(*run);
-  const scrgrab::TextScreen& screen = run->console.screen;
+  static const auto display = std::make_unique<scrgrab::ConsoleDisplay>();
+  *display = scrgrab::ConsoleDisplay{};
+  display->toTerminal = true; // the bytes reach the screen only, not standard output
+  scrgrab::ResetAnsiConsole(display->console);
+  scrgrab::ClearTextScreen(*display);
+  const scrgrab::TextScreen& screen = display->console.screen;
   for (std::size_t i = 0; i < size; ++i) {
-    scrgrab::ConsoleWriteByte(*run, data[i]);
+    scrgrab::ConsoleWriteByte(*display, data[i]);
     Require(OnScreen(screen.cursor));
     Require(OnScreen(screen.saved));
   }
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_assert(scrgrab::kScreenBytes == 4000 && sizeof(screen.cells) == 4000);
   for (int k = 0; k < scrgrab::kScreenBytes; ++k) {
     const scrgrab::Cell& cell = screen.cells[static_cast<std::size_t>(k / 2)];
-    Require(scrgrab::ReadScreenByte(*run, k) == (k % 2 == 0 ? cell.character : cell.attribute));
+    Require(scrgrab::ReadScreenByte(*display, k) == (k % 2 == 0 ? cell.character : cell.attribute));
   }
   return 0;
 }

@@ -53,6 +53,15 @@ std::uint8_t ScreenMemoryByte(const TextScreen& screen, int k) {
   return (k % 2 == 0) ? cell.character : cell.attribute;
 }
 
+ScreenBytes CopyScreenMemory(const TextScreen& screen) {
+  ScreenBytes bytes{};
+  for (std::size_t c = 0; c < screen.cells.size(); ++c) {
+    bytes[2 * c] = screen.cells[c].character;
+    bytes[2 * c + 1] = screen.cells[c].attribute;
+  }
+  return bytes;
+}
+
 void PutGlyph(TextScreen& screen, std::uint8_t character) {
   screen.cells[CellIndex(screen.cursor.row, screen.cursor.column)] = {character, screen.attribute};
   if (screen.cursor.column < kScreenColumns - 1) {

@@ -51,6 +51,10 @@ const Cell& CellAt(const TextScreen& screen, int row, int column);
 // Byte k (0..3999) of the screen memory: even k a character, odd k an attribute.
 std::uint8_t ScreenMemoryByte(const TextScreen& screen, int k);
 
+// The whole screen memory, as a program saves or lists it.
+using ScreenBytes = std::array<std::uint8_t, kScreenBytes>;
+ScreenBytes CopyScreenMemory(const TextScreen& screen);
+
 // Draws a glyph at the cursor with the current attribute and advances.
 void PutGlyph(TextScreen& screen, std::uint8_t character);
 void CarriageReturn(TextScreen& screen);

@@ -1,5 +1,5 @@
-// The compressor's platform layer on POSIX: file calls, the map from the system's errors to the
-// DOS error numbers the run-time error line has always shown, and the console.
+// The platform layer on POSIX (see header): file calls, the map from the system's errors to the
+// DOS error numbers of varnox's run-time error line, the command tail and the console.
 #include "platform.h"
 
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <strings.h>
 
-namespace varnox::platform {
+namespace platform {
 namespace {
 
 // Not an errno value: the name is a directory, pipe or device and no regular file.
@@ -73,12 +73,33 @@ int OpenForReading(const std::string& name, FileHandle& file) {
   return 0;
 }
 
+int OpenForReadingAnyKind(const std::string& name, FileHandle& file) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return error;
+  }
+  file.fd = fd;
+  return 0;
+}
+
 int CreateOrTruncate(const std::string& name, FileHandle& file) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd;
+  do {
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   file.fd = fd;
   return 0;
 }
+
+void SeekToStart(FileHandle file) { static_cast<void>(::lseek(file.fd, 0, SEEK_SET)); }
 
 int FileSize(FileHandle file, std::int64_t& size) {
   struct stat st {};
@@ -99,6 +120,18 @@ int ReadBlock(FileHandle file, std::uint8_t* buffer, std::size_t max, std::size_
     got += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+int ReadOnce(FileHandle file, std::uint8_t* buffer, std::size_t max, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, max);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
 }
 
 int WriteBlock(FileHandle file, const std::uint8_t* bytes, std::size_t count) {
@@ -260,21 +293,50 @@ bool NamesFixedFile(const std::string& name, const std::string& fixedName) {
   return false;
 }
 
+CommandTail BuildCommandTail(int argc, const char* const* argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    text += ' ';
+    text += argv[i];
+  }
+  text += '\r';
+  CommandTail tail{};
+  const std::size_t size = text.size() < tail.size() ? text.size() : tail.size();
+  for (std::size_t i = 0; i < size; ++i) tail[i] = static_cast<std::uint8_t>(text[i]);
+  return tail;
+}
+
+void PreparePlatform() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+      const int spare = ::open("/dev/null", O_RDWR);
+      if (spare >= 0 && spare != fd) {
+        ::dup2(spare, fd);
+        ::close(spare);
+      }
+    }
+  }
+}
+
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 // A console that cannot take the text cannot be told about it either, so its result is dropped.
 void ConsoleWrite(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
 namespace {
-const char* programName = "varnox";
+const char* programName = "";
 }  // namespace
 
 void SetProgramName(const char* name) { programName = name; }
 
 void ReportProblem(std::string_view line) {
   std::string text = programName;
-  text.append(": ");
+  if (!text.empty()) text.append(": ");
   text.append(line);
   text.push_back('\n');
   WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
-}  // namespace varnox::platform
+}  // namespace platform

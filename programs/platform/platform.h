@@ -1,13 +1,16 @@
-// The compressor's platform layer: files, the system's error numbers and the console. The only
-// place that speaks to the operating system; everything above it reads like the compressor.
+// The platform layer of every program of the project: files, the system's error numbers and
+// reasons, the command line, standard output and standard error. The only place that speaks to
+// the operating system; the programs above it read like themselves, and each keeps its own exit
+// codes and messages.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace varnox::platform {
+namespace platform {
 
 struct FileHandle {
   int fd = -1;
@@ -17,10 +20,19 @@ struct FileHandle {
 // A name that is not a regular file (a directory, a pipe, a device) is refused at once, without
 // waiting on it: its size cannot be taken and it cannot be read twice.
 int OpenForReading(const std::string& name, FileHandle& file);
+// Opens a name of any kind but a folder for reading, the way DOS opens a file or a device: a
+// pipe or a device opens too, and is then read as it delivers. The name ends at its first 00h.
+int OpenForReadingAnyKind(const std::string& name, FileHandle& file);
 int CreateOrTruncate(const std::string& name, FileHandle& file);
 int FileSize(FileHandle file, std::int64_t& size);
+// Moves the file pointer back to offset 0. A pipe or device has none, so the result does not
+// matter and is not reported.
+void SeekToStart(FileHandle file);
 // Reads up to max bytes; got is 0 only at the end of the file.
 int ReadBlock(FileHandle file, std::uint8_t* buffer, std::size_t max, std::size_t& got);
+// One read of up to max bytes, as the system delivers them (a pipe or a terminal may deliver
+// fewer before its end); got is 0 at the end.
+int ReadOnce(FileHandle file, std::uint8_t* buffer, std::size_t max, std::size_t& got);
 // Writes every byte or fails; a write that stores no byte counts as a full disk.
 int WriteBlock(FileHandle file, const std::uint8_t* bytes, std::size_t count);
 int CloseFile(FileHandle& file);
@@ -51,10 +63,26 @@ std::string ReasonText(int systemError);
 // letter case (also through symbolic links), or by being the same file.
 bool NamesFixedFile(const std::string& name, const std::string& fixedName);
 
-// Console text goes to standard output as it is; problems go to standard error, one line each,
-// behind the name of the program (varnox unless set).
+// The command tail as DOS stores it after the program name: a blank, the arguments joined by
+// single blanks, then a carriage return, cut to 127 bytes. No arguments leave a lone carriage
+// return. Bytes after the carriage return are 00h.
+inline constexpr std::size_t kCommandTailBytes = 127;
+using CommandTail = std::array<std::uint8_t, kCommandTailBytes>;
+CommandTail BuildCommandTail(int argc, const char* const* argv);
+
+// For a program whose console output reports no failure: a reader that goes away on standard
+// output must not end the run; a write beyond the file size limit fails like any other write
+// instead of ending the process; standard handles that are closed are opened on /dev/null, so
+// that the next file opened cannot take their place and receive the console output.
+void PreparePlatform();
+
+bool StandardOutputIsTerminal();
+
+// Console text goes to standard output as it is, in one write (one per byte when handed one
+// byte at a time); problems go to standard error, one line each, behind the name of the program
+// when one is set.
 void ConsoleWrite(std::string_view text);
 void ReportProblem(std::string_view line);
 void SetProgramName(const char* name);
 
-}  // namespace varnox::platform
+}  // namespace platform

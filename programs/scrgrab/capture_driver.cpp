@@ -5,7 +5,6 @@
 #include <memory>
 #include <string_view>
 
-#include "console_display.h"
 #include "listing_writer.h"
 
 namespace scrgrab {
@@ -17,39 +16,27 @@ std::string ShownName(const CaptureRun& run) { return run.fileName.substr(0, run
 
 std::string_view ErrorMessageText(std::uint8_t n) { return n == kExitIoError ? ": I/O ERROR" : ""; }
 
-void ConsoleMessageText(CaptureRun& run, std::string_view text) {
-  for (const char c : text) {
-    const auto b = static_cast<std::uint8_t>(c);
-    ConsoleWriteByte(run, b);
-    if (run.toTerminal) {
-      StandardOutputByte(b); // the terminal shows the picture, and the message below it
-    }
-  }
+// The listing's sink: one byte to IMAGE.ASM in a system write of its own.
+bool PutListingByte(void* context, std::uint8_t b) {
+  auto* listing = static_cast<ListingOutput*>(context);
+  listing->writeError = platform::WriteBlock(listing->file, &b, 1);
+  return listing->writeError == 0;
 }
 
 // What the end of the process does: the files still open are closed.
 void CloseWhatIsOpen(CaptureRun& run) {
-  if (run.listing.handle != kNoHandle) {
-    static_cast<void>(CloseHandle(run.listing.handle));
-    run.listing.handle = kNoHandle;
-  }
-  if (run.reader.handle != kNoHandle) {
-    static_cast<void>(CloseHandle(run.reader.handle));
-    run.reader.handle = kNoHandle;
-  }
+  static_cast<void>(platform::CloseFile(run.listing.file));
+  static_cast<void>(platform::CloseFile(run.reader.file));
 }
 
 // After a complete listing: the files are closed, and a failed close of
 // IMAGE.ASM counts as a failed write.
 void FinishRun(CaptureRun& run) {
-  if (!CloseHandle(run.reader.handle)) {
-    ReportProblem("cannot close '" + ShownName(run) + "': " + LastSystemReason());
+  if (const int e = platform::CloseFile(run.reader.file)) {
+    platform::ReportProblem("cannot close '" + ShownName(run) + "': " + platform::ReasonText(e));
   }
-  run.reader.handle = kNoHandle;
-  const int listing = run.listing.handle;
-  run.listing.handle = kNoHandle;
-  if (!CloseHandle(listing)) {
-    ReportProblem(std::string("cannot close ") + kListingName + ": " + LastSystemReason());
+  if (const int e = platform::CloseFile(run.listing.file)) {
+    platform::ReportProblem(std::string("cannot close ") + kListingName + ": " + platform::ReasonText(e));
     ErrorStop(run, kExitIoError);
   }
 }
@@ -76,53 +63,67 @@ std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf) {
   return name;
 }
 
-bool OpenInput(CaptureRun& run, const CommandTail& tail) {
+bool OpenInput(CaptureRun& run, const platform::CommandTail& tail) {
   std::copy(tail.begin(), tail.end(), run.tailBuf.begin());
   run.fileName = TakeFileName(run.tailBuf);
-  const int handle = OpenForReading(run.fileName.c_str());
-  if (handle == kNoHandle) {
+  platform::FileHandle input;
+  if (const int e = platform::OpenForReadingAnyKind(run.fileName, input)) {
     if (ShownName(run).empty()) {
-      ReportProblem("no file name given (usage: scrgrab FILE)");
+      platform::ReportProblem("no file name given (usage: scrgrab FILE)");
     } else {
-      ReportProblem("cannot open '" + ShownName(run) + "': " + LastSystemReason());
+      platform::ReportProblem("cannot open '" + ShownName(run) + "': " + platform::ReasonText(e));
     }
     ErrorStop(run, kExitIoError);
     return false;
   }
-  ResetInputReader(run.reader, handle);
+  ResetInputReader(run.reader, input);
   return true;
 }
 
 bool CreateListing(CaptureRun& run) {
-  const int handle = CreateOrTruncate(kListingName);
-  if (handle == kNoHandle) {
-    ReportProblem(std::string("cannot create ") + kListingName + ": " + LastSystemReason());
+  if (const int e = platform::CreateOrTruncate(kListingName, run.listing.file)) {
+    platform::ReportProblem(std::string("cannot create ") + kListingName + ": " + platform::ReasonText(e));
     ErrorStop(run, kExitIoError);
     return false;
   }
-  run.listing.handle = handle;
-  SeekToStart(handle);
+  platform::SeekToStart(run.listing.file);
   return true;
 }
 
+std::optional<std::uint8_t> NextInputByte(CaptureRun& run) {
+  InputFailure failure;
+  const std::optional<std::uint8_t> b = ReadInputByte(run.reader, failure);
+  if (!b) {
+    if (failure.kind == InputFailureKind::ReadFailed) {
+      platform::ReportProblem("cannot read '" + run.fileName + "': " + platform::ReasonText(failure.systemError));
+    } else {
+      platform::ReportProblem("read past the end of '" + run.fileName + "'");
+    }
+    ErrorStop(run, kExitIoError);
+  }
+  return b;
+}
+
 bool ShowFile(CaptureRun& run) {
-  ClearTextScreen(run);
+  ClearTextScreen(run.display);
   run.displayStarted = true;
   for (;;) {
-    const std::optional<std::uint8_t> b = ReadInputByte(run);
+    const std::optional<std::uint8_t> b = NextInputByte(run);
     if (!b) {
       return false;
     }
     if (*b == kEndMarker) {
       return true;
     }
-    ConsoleWriteByte(run, *b);
+    ConsoleWriteByte(run.display, *b);
   }
 }
 
-bool PutListingByte(CaptureRun& run, std::uint8_t b) {
-  if (!WriteOneByte(run.listing.handle, b)) {
-    ReportProblem(std::string("cannot write ") + kListingName + ": " + LastSystemReason());
+bool ListScreen(CaptureRun& run) {
+  const ListingSink sink{PutListingByte, &run.listing};
+  if (!WriteScreenListing(CopyScreenMemory(run.display.console.screen), sink)) {
+    platform::ReportProblem(std::string("cannot write ") + kListingName + ": " +
+                            platform::ReasonText(run.listing.writeError));
     ErrorStop(run, kExitIoError);
     return false;
   }
@@ -131,22 +132,22 @@ bool PutListingByte(CaptureRun& run, std::uint8_t b) {
 
 void ErrorStop(CaptureRun& run, std::uint8_t n) {
   if (run.displayStarted) {
-    ShowPreviewOnTerminal(run); // what was displayed, above the message
+    ShowPreviewOnTerminal(run.display); // what was displayed, above the message
   }
-  ConsoleMessageText(run, "\a\r\nERROR ");
-  ConsoleMessageText(run, std::to_string(n));
-  ConsoleMessageText(run, ErrorMessageText(n));
-  ConsoleMessageText(run, "\r\n");
+  ConsoleMessage(run.display, "\a\r\nERROR ");
+  ConsoleMessage(run.display, std::to_string(n));
+  ConsoleMessage(run.display, ErrorMessageText(n));
+  ConsoleMessage(run.display, "\r\n");
   run.exitCode = n;
 }
 
-int RunCapture(const CommandTail& tail, bool toTerminal) {
+int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
   const auto run = std::make_unique<CaptureRun>();
-  run->toTerminal = toTerminal;
-  ResetAnsiConsole(run->console);
+  run->display.toTerminal = toTerminal;
+  ResetAnsiConsole(run->display.console);
   if (OpenInput(*run, tail) && CreateListing(*run) && ShowFile(*run)) {
-    ShowPreviewOnTerminal(*run);
-    if (WriteScreenListing(*run)) {
+    ShowPreviewOnTerminal(run->display);
+    if (ListScreen(*run)) {
       FinishRun(*run);
     }
   }

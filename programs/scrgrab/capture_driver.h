@@ -1,14 +1,16 @@
 // The whole run of scrgrab: takes the file name from the command tail, opens
 // the input, creates IMAGE.ASM, shows the file on the console, lists the
-// screen into IMAGE.ASM. Owns the run-wide state, the output to IMAGE.ASM
-// and the fatal stop.
+// screen into IMAGE.ASM. Owns the run-wide state, the output to IMAGE.ASM,
+// every message about a failure, the fatal stop and the exit code; the
+// components below it only hand their failures back.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "ansi_console.h"
+#include "console_display.h"
 #include "input_reader.h"
 #include "platform.h"
 
@@ -19,7 +21,8 @@ inline constexpr std::uint8_t kExitIoError = 3;
 inline constexpr char kListingName[] = "IMAGE.ASM";
 
 struct ListingOutput {
-  int handle = kNoHandle;
+  platform::FileHandle file;
+  int writeError = 0; // the system's reason of the write that failed
 };
 
 struct CaptureRun {
@@ -27,10 +30,8 @@ struct CaptureRun {
   std::string fileName;                    // as taken from tailBuf; opened up to its first 00h
   InputReader reader;
   ListingOutput listing;
-  AnsiConsole console;
-  bool toTerminal = false;     // standard output is a terminal
+  ConsoleDisplay display;
   bool displayStarted = false; // ShowFile has cleared the screen
-  bool previewShown = false;
   std::uint8_t exitCode = 0;
 };
 
@@ -40,18 +41,22 @@ struct CaptureRun {
 std::string TakeFileName(const std::array<std::uint8_t, 128>& tailBuf);
 
 // The steps of the run; each returns false when the run was stopped.
-bool OpenInput(CaptureRun& run, const CommandTail& tail);
+bool OpenInput(CaptureRun& run, const platform::CommandTail& tail);
 bool CreateListing(CaptureRun& run);
 bool ShowFile(CaptureRun& run);
+// The screen listed into IMAGE.ASM, each byte in a system write of its own, so that after a
+// failed write the file holds just the bytes before it.
+bool ListScreen(CaptureRun& run);
 
-// Appends one byte to IMAGE.ASM in a system write of its own.
-bool PutListingByte(CaptureRun& run, std::uint8_t b);
+// The next byte of the input for the display, 1Ah once at its end. A failed read, or a read
+// past the end after the end marker, stops the run with ErrorStop(3); then there is no byte.
+std::optional<std::uint8_t> NextInputByte(CaptureRun& run);
 
 // The fatal stop: bell, new line, "ERROR ", n and its message, new line on
 // the console; the run's exit code becomes n. Nothing of the run follows.
 void ErrorStop(CaptureRun& run, std::uint8_t n);
 
 // The whole run; returns the process exit code.
-int RunCapture(const CommandTail& tail, bool toTerminal);
+int RunCapture(const platform::CommandTail& tail, bool toTerminal);
 
 } // namespace scrgrab

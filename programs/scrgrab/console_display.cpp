@@ -1,7 +1,6 @@
-// The three screen and console operations of the capture (see header).
+// The console of the capture (see header).
 #include "console_display.h"
 
-#include "capture_driver.h"
 #include "platform.h"
 #include "terminal_preview.h"
 
@@ -10,29 +9,45 @@ namespace scrgrab {
 namespace {
 constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr std::uint8_t kCarriageReturn = 0x0D;
+
+void StandardOutputByte(std::uint8_t byte) {
+  platform::ConsoleWrite(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+}
 } // namespace
 
-void ClearTextScreen(CaptureRun& run) { BlankScreenCells(run.console.screen); }
+void ClearTextScreen(ConsoleDisplay& display) { BlankScreenCells(display.console.screen); }
 
-void ConsoleWriteByte(CaptureRun& run, std::uint8_t byte) {
+void ConsoleWriteByte(ConsoleDisplay& display, std::uint8_t byte) {
   if (byte == kFormFeed) {
-    ClearTextScreen(run);
+    ClearTextScreen(display);
     byte = kCarriageReturn;
   }
-  ConsoleFeedByte(run.console, byte);
-  if (!run.toTerminal) {
+  ConsoleFeedByte(display.console, byte);
+  if (!display.toTerminal) {
     StandardOutputByte(byte);
   }
 }
 
-std::uint8_t ReadScreenByte(const CaptureRun& run, int k) { return ScreenMemoryByte(run.console.screen, k); }
+void ConsoleMessage(ConsoleDisplay& display, std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<std::uint8_t>(c);
+    ConsoleWriteByte(display, b);
+    if (display.toTerminal) {
+      StandardOutputByte(b);
+    }
+  }
+}
 
-void ShowPreviewOnTerminal(CaptureRun& run) {
-  if (!run.toTerminal || run.previewShown) {
+std::uint8_t ReadScreenByte(const ConsoleDisplay& display, int k) {
+  return ScreenMemoryByte(display.console.screen, k);
+}
+
+void ShowPreviewOnTerminal(ConsoleDisplay& display) {
+  if (!display.toTerminal || display.previewShown) {
     return;
   }
-  run.previewShown = true;
-  StandardOutputText(DrawScreenPreview(run.console.screen));
+  display.previewShown = true;
+  platform::ConsoleWrite(DrawScreenPreview(display.console.screen));
 }
 
 } // namespace scrgrab

@@ -1,26 +1,37 @@
-// The three screen and console operations of the capture. The screen is the
-// emulated ANSI console; what the console is sent also goes to standard
-// output unchanged when that is not a terminal (a file or a pipe), as DOS
-// redirection does. A terminal instead gets a picture of the screen.
+// The console of the capture: the emulated ANSI console and what standard output gets of it.
+// What the console is sent also goes to standard output unchanged when that is not a terminal
+// (a file or a pipe), as DOS redirection does; a terminal instead gets a picture of the screen,
+// once, and the messages below it.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "ansi_console.h"
 
 namespace scrgrab {
 
-struct CaptureRun;
+struct ConsoleDisplay {
+  AnsiConsole console;
+  bool toTerminal = false;   // standard output is a terminal
+  bool previewShown = false; // the picture has been drawn on it
+};
 
 // Every cell becomes a blank with attribute 07h; the cursor goes to row 0, column 0.
-void ClearTextScreen(CaptureRun& run);
+void ClearTextScreen(ConsoleDisplay& display);
 
 // Hands one byte to the console. A byte 0Ch clears the screen and is sent
 // as 0Dh. No failure is reported.
-void ConsoleWriteByte(CaptureRun& run, std::uint8_t byte);
+void ConsoleWriteByte(ConsoleDisplay& display, std::uint8_t byte);
+
+// A message: each byte goes to the console as ConsoleWriteByte sends it, and on a terminal
+// straight to standard output as well, below the picture.
+void ConsoleMessage(ConsoleDisplay& display, std::string_view text);
 
 // Byte k (0 to 3999) of the screen memory.
-std::uint8_t ReadScreenByte(const CaptureRun& run, int k);
+std::uint8_t ReadScreenByte(const ConsoleDisplay& display, int k);
 
 // Draws the screen on the terminal once, when standard output is one.
-void ShowPreviewOnTerminal(CaptureRun& run);
+void ShowPreviewOnTerminal(ConsoleDisplay& display);
 
 } // namespace scrgrab

@@ -1,26 +1,22 @@
 // The reader of the input file (see header).
 #include "input_reader.h"
 
-#include "capture_driver.h"
-
 namespace scrgrab {
 
-void ResetInputReader(InputReader& reader, int handle) {
-  reader.handle = handle;
+void ResetInputReader(InputReader& reader, platform::FileHandle file) {
+  reader.file = file;
   reader.blockPos = kBlockSize;
   reader.blockCount = kBlockSize;
-  SeekToStart(handle);
+  platform::SeekToStart(file);
 }
 
-std::optional<std::uint8_t> ReadInputByte(CaptureRun& run) {
-  InputReader& reader = run.reader;
+std::optional<std::uint8_t> ReadInputByte(InputReader& reader, InputFailure& failure) {
   if (reader.blockPos != reader.blockCount) {
     return reader.block[reader.blockPos++];
   }
-  const long n = ReadBytes(reader.handle, reader.block.data(), reader.block.size());
-  if (n < 0) {
-    ReportProblem("cannot read '" + run.fileName + "': " + LastSystemReason());
-    ErrorStop(run, 3);
+  std::size_t n = 0;
+  if (const int e = platform::ReadOnce(reader.file, reader.block.data(), reader.block.size(), n)) {
+    failure = {InputFailureKind::ReadFailed, e};
     return std::nullopt;
   }
   if (n > 0) {
@@ -33,8 +29,7 @@ std::optional<std::uint8_t> ReadInputByte(CaptureRun& run) {
     reader.endSeen = true;
     return kEndMarker;
   }
-  ReportProblem("read past the end of '" + run.fileName + "'");
-  ErrorStop(run, 3);
+  failure = {InputFailureKind::PastTheEnd, 0};
   return std::nullopt;
 }
 

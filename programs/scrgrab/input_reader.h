@@ -1,5 +1,6 @@
-// The reader of the input file: hands out its bytes one at a time from
-// 1024-byte blocks, and one 1Ah at its end.
+// The reader of the input file: hands out its bytes one at a time from 1024-byte blocks read
+// through a handle, and one 1Ah at its end. A failure goes back to the caller, who decides what
+// it means for the run.
 #pragma once
 
 #include <array>
@@ -10,8 +11,6 @@
 
 namespace scrgrab {
 
-struct CaptureRun;
-
 inline constexpr std::uint16_t kBlockSize = 1024;
 inline constexpr std::uint8_t kEndMarker = 0x1A;
 
@@ -20,16 +19,26 @@ struct InputReader {
   std::uint16_t blockPos = kBlockSize;   // index in block of the next byte to hand out
   std::uint16_t blockCount = kBlockSize; // bytes the last read placed in block
   bool endSeen = false;                  // the end marker has been handed out
-  int handle = kNoHandle;
+  platform::FileHandle file;
+};
+
+enum class InputFailureKind : std::uint8_t {
+  None,
+  ReadFailed, // the system refused a read
+  PastTheEnd, // a byte was asked for after the end marker, and the file had no more
+};
+
+struct InputFailure {
+  InputFailureKind kind = InputFailureKind::None;
+  int systemError = 0; // the system's reason of a failed read
 };
 
 // Takes the handle of a newly opened input: the block counts as used up, so
 // the next byte asked for reads a block; endSeen keeps its value.
-void ResetInputReader(InputReader& reader, int handle);
+void ResetInputReader(InputReader& reader, platform::FileHandle file);
 
-// The next byte of the input file, 1Ah once at its end. A failed read, or a
-// read past the end after the end marker, stops the run with ErrorStop(3);
-// then there is no byte.
-std::optional<std::uint8_t> ReadInputByte(CaptureRun& run);
+// The next byte of the input file, 1Ah once at its end. After a failed read, or a read past
+// the end after the end marker, there is no byte and failure says why.
+std::optional<std::uint8_t> ReadInputByte(InputReader& reader, InputFailure& failure);
 
 } // namespace scrgrab

@@ -4,6 +4,7 @@
 #include "platform.h"
 
 int main(int argc, char** argv) {
-  scrgrab::PreparePlatform();
-  return scrgrab::RunCapture(scrgrab::BuildCommandTail(argc, argv), scrgrab::StandardOutputIsTerminal());
+  platform::PreparePlatform();
+  platform::SetProgramName("scrgrab");
+  return scrgrab::RunCapture(platform::BuildCommandTail(argc, argv), platform::StandardOutputIsTerminal());
 }

@@ -3,6 +3,6 @@
 #include "unvarnox_driver.h"
 
 int main(int argc, char** argv) {
-  varnox::platform::SetProgramName("unvarnox");
+  platform::SetProgramName("unvarnox");
   return varnox::RunUnvarnox(argc - 1, argv + 1);
 }

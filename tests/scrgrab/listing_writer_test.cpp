@@ -1,31 +1,47 @@
-// The screen listing: line layout, value format and the order of the bytes.
+// The screen listing: line layout, value format, the order of the bytes, and
+// a sink that refuses a byte.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
-#include <unistd.h>
+#include <limits>
+#include <string>
 
-#include "capture_driver.h"
 #include "listing_writer.h"
-#include "test_support.h"
+#include "text_screen.h"
 
 namespace {
 
-// Writes the listing of a screen whose byte k is k mod 256 and returns it.
-std::string ListingOfCountingScreen() {
-  scrgrab_test::ScratchDir dir;
-  const auto run = std::make_unique<scrgrab::CaptureRun>();
-  for (std::size_t c = 0; c < run->console.screen.cells.size(); ++c) {
-    run->console.screen.cells[c] = {static_cast<std::uint8_t>((2 * c) % 256),
-                                    static_cast<std::uint8_t>((2 * c + 1) % 256)};
+// Keeps what the listing hands over; refuses the byte at offset refuseAt.
+struct RecordingSink {
+  std::string bytes;
+  std::size_t refuseAt = std::numeric_limits<std::size_t>::max();
+  std::size_t offered = 0;
+};
+
+bool Record(void* context, std::uint8_t b) {
+  auto* sink = static_cast<RecordingSink*>(context);
+  ++sink->offered;
+  if (sink->bytes.size() == sink->refuseAt) {
+    return false;
   }
-  const std::filesystem::path path = dir.path() / "IMAGE.ASM";
-  run->listing.handle = scrgrab::CreateOrTruncate(path.c_str());
-  EXPECT_NE(run->listing.handle, scrgrab::kNoHandle);
-  EXPECT_TRUE(scrgrab::WriteScreenListing(*run));
-  ::close(run->listing.handle);
-  const scrgrab_test::Bytes bytes = scrgrab_test::ReadFileBytes(path);
-  return std::string(bytes.begin(), bytes.end());
+  sink->bytes += static_cast<char>(b);
+  return true;
+}
+
+// A screen whose byte k is k mod 256.
+scrgrab::ScreenBytes CountingScreen() {
+  scrgrab::TextScreen screen;
+  for (std::size_t c = 0; c < screen.cells.size(); ++c) {
+    screen.cells[c] = {static_cast<std::uint8_t>((2 * c) % 256), static_cast<std::uint8_t>((2 * c + 1) % 256)};
+  }
+  return scrgrab::CopyScreenMemory(screen);
+}
+
+// Writes the listing of the counting screen and returns it.
+std::string ListingOfCountingScreen() {
+  RecordingSink recorded;
+  EXPECT_TRUE(scrgrab::WriteScreenListing(CountingScreen(), {Record, &recorded}));
+  return recorded.bytes;
 }
 
 TEST(ListingWriterTest, EveryLineHoldsSixteenBytesInRisingOrder) {
@@ -54,19 +70,43 @@ TEST(ListingWriterTest, ValuesHaveALeadingZeroAndTwoUpperCaseDigits) {
 }
 
 TEST(ListingWriterTest, HexDigitsTakeTheLowFourBits) {
-  scrgrab_test::ScratchDir dir;
-  const auto run = std::make_unique<scrgrab::CaptureRun>();
-  const std::filesystem::path path = dir.path() / "digits";
-  run->listing.handle = scrgrab::CreateOrTruncate(path.c_str());
-  ASSERT_NE(run->listing.handle, scrgrab::kNoHandle);
+  RecordingSink recorded;
+  const scrgrab::ListingSink sink{Record, &recorded};
   for (unsigned d : {0u, 9u, 10u, 15u, 16u, 31u}) {
-    ASSERT_TRUE(scrgrab::PutHexDigit(*run, d));
+    ASSERT_TRUE(scrgrab::PutHexDigit(sink, d));
   }
-  ASSERT_TRUE(scrgrab::PutHexByte(*run, 0x07));
-  ASSERT_TRUE(scrgrab::PutHexByte(*run, 0xA0));
-  ::close(run->listing.handle);
-  const scrgrab_test::Bytes bytes = scrgrab_test::ReadFileBytes(path);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "09AF0F07A0");
+  ASSERT_TRUE(scrgrab::PutHexByte(sink, 0x07));
+  ASSERT_TRUE(scrgrab::PutHexByte(sink, 0xA0));
+  EXPECT_EQ(recorded.bytes, "09AF0F07A0");
 }
+
+TEST(ListingWriterTest, TheScreenIsListedCellByCellCharacterFirst) {
+  scrgrab::TextScreen screen;
+  screen.cells[0] = {'A', 0x1E};
+  screen.cells[1999] = {0xDB, 0x8F};
+  const scrgrab::ScreenBytes bytes = scrgrab::CopyScreenMemory(screen);
+  RecordingSink recorded;
+  ASSERT_TRUE(scrgrab::WriteScreenListing(bytes, {Record, &recorded}));
+  EXPECT_EQ(recorded.bytes.size(), scrgrab::kListingBytes);
+  EXPECT_EQ(recorded.bytes.substr(0, 25), "\r\n\tdb\t041h,01Eh,020h,007h");
+  EXPECT_EQ(recorded.bytes.substr(recorded.bytes.size() - 11), "0DBh,08Fh\r\n");
+}
+
+// A refused byte ends the listing: what came before it is all the sink has,
+// and nothing more is offered after it.
+class ListingRefusalTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ListingRefusalTest, StopsAtTheRefusedByte) {
+  const std::string whole = ListingOfCountingScreen();
+  RecordingSink recorded;
+  recorded.refuseAt = GetParam();
+  EXPECT_FALSE(scrgrab::WriteScreenListing(CountingScreen(), {Record, &recorded}));
+  EXPECT_EQ(recorded.bytes, whole.substr(0, GetParam()));
+  EXPECT_EQ(recorded.offered, GetParam() + 1);
+}
+
+// The first byte, a letter of "db", a digit, a comma, the end of the first line, the start of
+// the second, the last byte.
+INSTANTIATE_TEST_SUITE_P(Offsets, ListingRefusalTest, testing::Values(0, 3, 7, 10, 86, 87, 21251));
 
 } // namespace

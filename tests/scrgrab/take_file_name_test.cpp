@@ -74,7 +74,7 @@ TEST_P(CommandTailTest, BuildsTheTailAsDosStoresIt) {
   for (const std::string& a : GetParam().args) {
     argv.push_back(a.c_str());
   }
-  const scrgrab::CommandTail tail = scrgrab::BuildCommandTail(static_cast<int>(argv.size()), argv.data());
+  const platform::CommandTail tail = platform::BuildCommandTail(static_cast<int>(argv.size()), argv.data());
   std::string expected = GetParam().tail;
   expected.resize(127, '\0');
   EXPECT_EQ(std::string(tail.begin(), tail.end()), expected);

@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "capture_driver.h"
 #include "console_display.h"
 
 namespace scrgrab_test {
@@ -250,17 +249,17 @@ ProgramResult ScrgrabAsUser(const std::filesystem::path& dir, const std::vector<
 }
 
 scrgrab::TextScreen DisplayedScreen(const Bytes& file) {
-  const auto run = std::make_unique<scrgrab::CaptureRun>();
-  run->toTerminal = true; // nothing goes to standard output
-  scrgrab::ResetAnsiConsole(run->console);
-  scrgrab::ClearTextScreen(*run);
+  const auto display = std::make_unique<scrgrab::ConsoleDisplay>();
+  display->toTerminal = true; // nothing goes to standard output
+  scrgrab::ResetAnsiConsole(display->console);
+  scrgrab::ClearTextScreen(*display);
   for (const std::uint8_t b : file) {
     if (b == 0x1A) {
       break;
     }
-    scrgrab::ConsoleWriteByte(*run, b);
+    scrgrab::ConsoleWriteByte(*display, b);
   }
-  return run->console.screen;
+  return display->console.screen;
 }
 
 Bytes ScreenMemory(const scrgrab::TextScreen& screen) {
