@@ -7,7 +7,7 @@
 #include "scrpack_driver.h"
 
 int main(int argc, char** argv) {
-  varnox::platform::SetProgramName("scrpack");
+  platform::SetProgramName("scrpack");
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return scrpack::RunScrpack(args);
 }
