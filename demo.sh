@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the programs and runs the main job on the bundled samples, in scratch/demo:
 # varnox compresses samples/picture.bin and shows its report, unvarnox unpacks it again,
-# and scrgrab captures samples/scrgrab-demo.ans into IMAGE.ASM.
+# scrgrab captures samples/scrgrab-demo.ans into IMAGE.ASM, and scrpack packs it into art.inc
+# and art.COM.
 set -euo pipefail
 cd "$(dirname "$0")"
 cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF >/dev/null
@@ -20,3 +21,13 @@ echo
 ../../build-demo/bin/scrgrab ../../samples/scrgrab-demo.ans
 echo
 echo "IMAGE.ASM: $(wc -c < IMAGE.ASM) bytes"
+# scrpack packs the same ANSI screen into art.inc and the DOS viewer art.COM in one command;
+# with NASM at hand the README's intro is assembled around art.inc too.
+echo
+cp ../../samples/scrgrab-demo.ans art.ans
+../../build-demo/bin/scrpack art.ans --com
+if command -v nasm >/dev/null; then
+  cp ../../programs/scrpack/intro_example.asm intro.asm
+  nasm -f bin -o INTRO.COM intro.asm && echo "INTRO.COM: $(wc -c < INTRO.COM) bytes"
+fi
+echo "Show it with: dosbox scratch/demo/art.COM"

@@ -17,7 +17,6 @@
 namespace scrpack {
 namespace {
 
-
 // Far beyond any ANSI art (a big piece is some tens of kilobytes); a larger file is refused
 // before it is read rather than held in memory.
 constexpr std::int64_t kLargestInput = 16 * 1024 * 1024;
