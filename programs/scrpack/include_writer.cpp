@@ -42,12 +42,15 @@ std::string Padded(std::string text, std::size_t width) {
 std::string LabelFromBaseName(std::string_view baseName) {
   std::string label;
   for (const char c : baseName) label += IsLabelCharacter(c) ? c : '_';
-  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0) label = "s_" + label;
+  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0 || !IsPlainLabel(label))
+    label = "s_" + label;
   return label;
 }
 
 bool IsPlainLabel(std::string_view label) {
   if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0) return false;
+  // varnox_unpack is the small routine's own name.
+  if (label == "varnox") return false;
   for (const char c : label)
     if (!IsLabelCharacter(c)) return false;
   return true;

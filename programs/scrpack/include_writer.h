@@ -11,10 +11,11 @@
 namespace scrpack {
 
 // The label the .inc's names begin with, made of a file's base name: every character other
-// than a letter, a digit or "_" becomes "_", and a leading digit gets "s_" before it.
+// than a letter, a digit or "_" becomes "_", and a leading digit (or a name that is no plain
+// label) gets "s_" before it.
 std::string LabelFromBaseName(std::string_view baseName);
 // A label given by the user must be a plain NASM name: a letter or "_", then letters, digits
-// and "_".
+// and "_"; and not "varnox", whose LABEL_unpack would be the small routine's own name.
 bool IsPlainLabel(std::string_view label);
 
 struct IncludeFacts {

@@ -75,6 +75,7 @@ const UsageCase kUsageCases[] = {
     {"UnknownKind", {"-i", "gif", "art.ans"}, "unknown input kind 'gif' (ansi, raw, listing or auto)"},
     {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer: give --com too"},
     {"BadLabel", {"--label", "9lives", "art.ans"}, "the label '9lives' is no plain NASM name (a letter or _, then letters, digits, _)"},
+    {"RoutineLabel", {"--label=varnox", "art.ans"}, "the label 'varnox' would give varnox_unpack, the routine's own name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest, testing::ValuesIn(kUsageCases),
@@ -124,6 +125,14 @@ TEST(Program, NamesItsOutputsAfterTheInputOrAfterMinusO) {
   r = RunScrpack(dir.path(), {"--output=out/third", "--label", "title", "art/pieces/logo.v2.bin"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(ReadText(dir.path() / "out" / "third.inc").find("\ntitle_unpack:\n"), std::string::npos);
+}
+
+TEST(Program, ABaseNamedLikeTheRoutineGetsAnotherLabel) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "varnox.bin", ScreenOf(" ", "\x07"));
+  const auto r = RunScrpack(dir.path(), {"varnox.bin", "-l", "interleaved"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadText(dir.path() / "varnox.inc").find("\ns_varnox_unpack:\n"), std::string::npos);
 }
 
 TEST(Program, ReplacesOldOutputs) {
