@@ -106,6 +106,12 @@ for program in "${programs[@]}"; do
       [ "$(stat -c %s "$run/IMAGE.ASM")" = 21252 ] || fail "scrgrab wrote no IMAGE.ASM of 21252 bytes"
       [ -s "$scratch/scrgrab.out" ] || fail "scrgrab sent nothing to standard output"
       ;;
+    scrpack)
+      cp "$share/samples/scrgrab-demo.ans" "$run/art.ans" || fail "cannot copy the sample as art.ans"
+      tool scrpack --com art.ans >"$scratch/scrpack.out" || fail "scrpack --com art.ans failed"
+      [ -s "$run/art.inc" ] || fail "scrpack wrote no art.inc"
+      [ -s "$run/art.COM" ] || fail "scrpack wrote no art.COM"
+      ;;
     *)
       fail "no check of the installed $program: add one to tests/install/check_installed_tools.sh"
       ;;
