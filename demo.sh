@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the programs into build/bin and runs the main job on the bundled samples, in
 # scratch/demo: varnox packs samples/picture.bin and shows its report, unvarnox unpacks it
-# again, and scrgrab captures samples/scrgrab-demo.ans into IMAGE.ASM. Every step that fails
-# stops the script with a line saying which one.
+# again, scrgrab captures samples/scrgrab-demo.ans into IMAGE.ASM, and scrpack packs the same
+# screen into art.inc and the DOS viewer art.COM. Every step that fails stops the script with
+# a line saying which one.
 set -euo pipefail
 cd "$(dirname "$0")"
 fail() {
@@ -39,3 +40,14 @@ echo "IMAGE.ASM: $size bytes"
 if [ -f ../../build/unpack86/demo/DEMO.COM ]; then
   echo "build/unpack86/demo/DEMO.COM shows the captured screen under DOS (dosbox build/unpack86/demo/DEMO.COM)"
 fi
+# scrpack packs the same ANSI screen into art.inc and the DOS viewer art.COM in one command;
+# with NASM at hand the README's intro is assembled around art.inc too.
+echo
+cp ../../samples/scrgrab-demo.ans art.ans || fail "cannot copy samples/scrgrab-demo.ans to scratch/demo"
+../../build/bin/scrpack art.ans --com || fail "scrpack could not pack art.ans"
+if command -v nasm >/dev/null; then
+  cp ../../programs/scrpack/intro_example.asm intro.asm || fail "cannot copy the intro example"
+  nasm -f bin -o INTRO.COM intro.asm || fail "nasm could not assemble the intro around art.inc"
+  echo "INTRO.COM: $(wc -c <INTRO.COM) bytes"
+fi
+echo "Show it with: dosbox scratch/demo/art.COM"

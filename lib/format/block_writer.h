@@ -36,6 +36,10 @@ inline void PutByte(BlockWriter& writer, std::uint8_t b) {
   writer.outBuf[writer.outCount++] = b;
 }
 
+// Appends count bytes, exactly as that many PutByte calls would: the same blocks reach the sink
+// at the same moments.
+void PutBytes(BlockWriter& writer, const std::uint8_t* bytes, std::size_t count);
+
 // Writes what is buffered, also when nothing is; called once at the end of a pass.
 void Flush(BlockWriter& writer);
 

@@ -5,11 +5,15 @@
 // Dict.bin and temp.cmp stay on disk after the run.
 #include "driver.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 #include <new>
 #include <string>
 
+#include "chunk_pass.h"
 #include "pass_frame.h"
 #include "report.h"
 
@@ -60,6 +64,66 @@ int BitCodeClosing(VarnoxRun& run) {
   return kKeepGoing;
 }
 
+// The token and bit-code passes on pieces, for the threaded read loop. A piece the joiner cannot take as it was
+// coded goes through the pass's own step, from the state the step would have there.
+void TokenPieceCoder(const PieceContext& context, PieceRecord& record, const std::uint8_t* piece,
+                     BlockWriter& out) {
+  record.tokens = EncodeTokenPiece(*context.dictionary, piece, record.size, record.before1, out);
+}
+
+int TokenPieceJoiner(VarnoxRun& run, const PieceRecord& record, const std::uint8_t* piece,
+                     const std::uint8_t* out) {
+  if (!record.coded) return TokenStep(run, piece, record.size);
+  const TokenPiece& coded = record.tokens;
+  if (coded.head > 0) {
+    if (const int stop = TokenStep(run, piece, coded.head); stop != kKeepGoing) return stop;
+  }
+  if (coded.head == record.size) return kKeepGoing;
+  if (!coded.ok) return TokenStep(run, piece + coded.head, record.size - coded.head);
+  JoinTokenPiece(run.tokens, coded, record.size, out, record.outCount, run.writer);
+  return kKeepGoing;
+}
+
+void BitCodePieceCoder(const PieceContext& context, PieceRecord& record, const std::uint8_t* piece,
+                       BlockWriter& out) {
+  record.bits = CodeTokenPiece(context.dictionaryCount, piece, record.size, record.before1,
+                               record.before2, out);
+}
+
+int BitCodePieceJoiner(VarnoxRun& run, const PieceRecord& record, const std::uint8_t* piece,
+                       const std::uint8_t* out) {
+  if (!record.coded) return BitCodeStep(run, piece, record.size);
+  const BitPiece& coded = record.bits;
+  if (coded.head > 0) {
+    if (const int stop = BitCodeStep(run, piece, coded.head); stop != kKeepGoing) return stop;
+  }
+  if (coded.head == record.size) return kKeepGoing;
+  if (coded.ok && JoinBitPiece(run.bits, coded, record.size, out, record.outCount, run.writer))
+    return kKeepGoing;
+  return BitCodeStep(run, piece + coded.head, record.size - coded.head);
+}
+
+// How many threads the passes may use: one per core, or VARNOX_THREADS. VARNOX_PIECE_BYTES
+// (for the tests) cuts every block into pieces of that many bytes and spreads inputs of any size.
+ThreadSettings ThreadSettingsFromEnvironment() {
+  ThreadSettings settings;
+  settings.threads = std::max(1u, std::thread::hardware_concurrency());
+  const auto number = [](const char* name, unsigned long& value) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    value = std::strtoul(text, &end, 10);
+    return *end == '\0' && value > 0;
+  };
+  unsigned long value = 0;
+  if (number("VARNOX_THREADS", value)) settings.threads = static_cast<unsigned>(std::min(value, 256ul));
+  if (number("VARNOX_PIECE_BYTES", value)) {
+    settings.pieceBytes = static_cast<std::size_t>(std::min<unsigned long>(value, kBlockSize));
+    settings.threadsFrom = 1;
+  }
+  return settings;
+}
+
 // A name that is one of the run's own files would be truncated while the run still needs it.
 bool RefusesName(const std::string& name, const char* role) {
   for (const std::string* fixed : {&kDictionaryFileName, &kTokenFileName}) {
@@ -100,8 +164,11 @@ int RunVarnox(int argumentCount, const char* const* arguments) {
   run.inBuf = inBuf.get();
   run.writer.outBuf = outBuf.get();
   ResetDictionary(run.dictionary);
+  run.threads = ThreadSettingsFromEnvironment();
+  run.pieces.dictionary = &run.dictionary;
 
   PassSizes sizes;
+  // The dictionary pass reads as fast on one thread as one thread can read for the others.
   PassPlan dictionaryPass{1, inputName, kDictionaryFileName, -1, DictionaryStep, nullptr};
   if (const int stop = RunPass(run, dictionaryPass, sizes); stop != kKeepGoing) return stop;
   run.stats.originalSize = sizes.input;
@@ -121,14 +188,16 @@ int RunVarnox(int argumentCount, const char* const* arguments) {
 
   ResetTokenEncoder(run.tokens);
   PassPlan tokenPass{2, inputName, kTokenFileName, run.stats.originalSize, TokenStep,
-                     TokenClosing};
+                     TokenClosing, TokenPieceCoder, TokenPieceJoiner};
   if (const int stop = RunPass(run, tokenPass, sizes); stop != kKeepGoing) return stop;
   run.stats.runTokens = run.tokens.counts.runTokens;
   run.stats.singleTokens = run.tokens.counts.singleTokens;
   platform::ConsoleWrite("Phase Two Compressing......\r\n");
 
   ResetBitCoder(run.bits, run.dictionary.count);
-  PassPlan bitCodePass{3, kTokenFileName, outputName, sizes.output, BitCodeStep, BitCodeClosing};
+  run.pieces.dictionaryCount = run.dictionary.count;
+  PassPlan bitCodePass{3, kTokenFileName, outputName, sizes.output, BitCodeStep, BitCodeClosing,
+                       BitCodePieceCoder, BitCodePieceJoiner};
   if (const int stop = RunPass(run, bitCodePass, sizes); stop != kKeepGoing) return stop;
   run.stats.outputSize = sizes.output;
 

@@ -91,26 +91,45 @@ int RunPass(VarnoxRun& run, const PassPlan& plan, PassSizes& sizes) {
         std::to_string(position) + " (a file that grows or shrinks, or no plain file)"));
   };
 
-  std::int64_t position = 0;
-  while (position < passSize) {
-    std::size_t got = 0;
-    if (const int e = platform::ReadBlock(input, run.inBuf, kBlockSize, got))
-      return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, e,
-                                  plan.inputName));
-    // No byte where the measured size promised one: the bytes ended there. More bytes than it
-    // promised: they went on past the measured end.
-    if (got == 0) return changedWhileRead(position);
-    if (static_cast<std::int64_t>(got) > passSize - position) return changedWhileRead(passSize);
-    const int result = plan.step(run, run.inBuf, got);
-    if (writer.failed) return writeFailed();
-    if (result != kKeepGoing) return stop(result);
-    position += static_cast<std::int64_t>(got);
+  // Large inputs are read by the threaded loop, which ends exactly where this one would.
+  bool read = false;
+  if (plan.pieceCoder != nullptr && run.threads.threads > 1 &&
+      passSize >= run.threads.threadsFrom && passSize > 0) {
+    const ThreadedResult threaded = RunThreadedReads(run, run.threads, run.pieces, plan.pieceCoder,
+                                                     plan.pieceJoiner, input, passSize);
+    switch (threaded.end) {
+      case ThreadedEnd::kNotStarted: break;
+      case ThreadedEnd::kDone: read = true; break;
+      case ThreadedEnd::kReadFailed:
+        return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, threaded.error,
+                                    plan.inputName));
+      case ThreadedEnd::kChanged: return changedWhileRead(threaded.position);
+      case ThreadedEnd::kStopped: return stop(threaded.exitCode);
+      case ThreadedEnd::kWriteFailed: return writeFailed();
+    }
   }
-  // The measured size must have been the whole file: one more read has to find its end.
-  std::size_t beyond = 0;
-  if (const int e = platform::ReadBlock(input, run.inBuf, 1, beyond))
-    return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, e, plan.inputName));
-  if (beyond != 0) return changedWhileRead(position);
+  if (!read) {
+    std::int64_t position = 0;
+    while (position < passSize) {
+      std::size_t got = 0;
+      if (const int e = platform::ReadBlock(input, run.inBuf, kBlockSize, got))
+        return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, e,
+                                    plan.inputName));
+      // No byte where the measured size promised one: the bytes ended there. More bytes than it
+      // promised: they went on past the measured end.
+      if (got == 0) return changedWhileRead(position);
+      if (static_cast<std::int64_t>(got) > passSize - position) return changedWhileRead(passSize);
+      const int result = plan.step(run, run.inBuf, got);
+      if (writer.failed) return writeFailed();
+      if (result != kKeepGoing) return stop(result);
+      position += static_cast<std::int64_t>(got);
+    }
+    // The measured size must have been the whole file: one more read has to find its end.
+    std::size_t beyond = 0;
+    if (const int e = platform::ReadBlock(input, run.inBuf, 1, beyond))
+      return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, e, plan.inputName));
+    if (beyond != 0) return changedWhileRead(position);
+  }
 
   if (plan.closing != nullptr) {
     const int result = plan.closing(run);

@@ -14,6 +14,7 @@
 #include "dictionary.h"
 #include "platform.h"
 #include "run_stats.h"
+#include "threaded_pass.h"
 #include "token_pass.h"
 
 namespace varnox {
@@ -50,6 +51,8 @@ struct VarnoxRun {
   std::uint8_t* inBuf = nullptr;  // kBlockSize bytes
   BlockWriter writer;
   OutputSink sink;
+  ThreadSettings threads;
+  PieceContext pieces;  // what the coding threads read
 };
 
 struct PassPlan {
@@ -59,6 +62,9 @@ struct PassPlan {
   std::int64_t expectedSize = -1;  // the size the input must still have, or -1
   int (*step)(VarnoxRun& run, const std::uint8_t* block, std::size_t size) = nullptr;
   int (*closing)(VarnoxRun& run) = nullptr;  // may be null
+  // The pass on pieces coded apart, for the threaded read loop; null: always one thread.
+  PieceCoder pieceCoder = nullptr;
+  PieceJoiner pieceJoiner = nullptr;
 };
 
 struct PassSizes {

@@ -39,9 +39,23 @@ case $mode in
     grep -qx "Package: zarn-tools" <<<"$info" || fail "the package is not named zarn-tools: $info"
     grep -qx "Version: $version" <<<"$info" || fail "the package is not version $version: $info"
     grep -q "^Depends: .*libc6" <<<"$info" || fail "the package declares no dependency on libc6: $info"
-    grep -q "^Depends: .*libstdc++" <<<"$info" || fail "the package declares no dependency on libstdc++: $info"
     echo "$info"
     dpkg-deb -x "$deb" "$scratch/unpacked" || fail "dpkg-deb -x $deb failed"
+    # Every shared library a packaged program loads must come from a declared package.
+    for program in "$scratch"/unpacked/usr/bin/*; do
+      needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p') ||
+        fail "readelf cannot read $program"
+      for library in $needed; do
+        case $library in
+          libc.so.*|libm.so.*|ld-linux*.so.*) package=libc6 ;;
+          libstdc++.so.*) package=libstdc++6 ;;
+          libgcc_s.so.*) package=libgcc-s1 ;;
+          *) fail "$(basename "$program") loads $library, which the check does not know" ;;
+        esac
+        grep -q "^Depends: .*$package" <<<"$info" ||
+          fail "$(basename "$program") loads $library, but the package declares no dependency on $package: $info"
+      done
+    done
     root=$scratch/unpacked/usr
     ;;
   *)
@@ -91,6 +105,12 @@ for program in "${programs[@]}"; do
       tool scrgrab scrgrab-demo.ans >"$scratch/scrgrab.out" || fail "scrgrab scrgrab-demo.ans failed"
       [ "$(stat -c %s "$run/IMAGE.ASM")" = 21252 ] || fail "scrgrab wrote no IMAGE.ASM of 21252 bytes"
       [ -s "$scratch/scrgrab.out" ] || fail "scrgrab sent nothing to standard output"
+      ;;
+    scrpack)
+      cp "$share/samples/scrgrab-demo.ans" "$run/art.ans" || fail "cannot copy the sample as art.ans"
+      tool scrpack --com art.ans >"$scratch/scrpack.out" || fail "scrpack --com art.ans failed"
+      [ -s "$run/art.inc" ] || fail "scrpack wrote no art.inc"
+      [ -s "$run/art.COM" ] || fail "scrpack wrote no art.COM"
       ;;
     *)
       fail "no check of the installed $program: add one to tests/install/check_installed_tools.sh"

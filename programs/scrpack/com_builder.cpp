@@ -1,0 +1,65 @@
+// The bytes of BASE.COM (see header). Each group of bytes below carries the instructions of
+// viewer.asm it stands for; the tests compare the whole with NASM's assembly of that file.
+#include "com_builder.h"
+
+#include "unpacker_code.h"
+
+namespace scrpack {
+namespace {
+
+constexpr std::uint16_t kComOrigin = 0x100;
+
+void Append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes) out.push_back(b);
+}
+
+void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& bytes) {
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+std::uint16_t Address(const std::vector<std::uint8_t>& out) {
+  return static_cast<std::uint16_t>(kComOrigin + out.size());
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const ViewerOptions& options) {
+  const UnpackRoutine& routine = RoutineFor(result.layout);
+  std::vector<std::uint8_t> out;
+  Append(out, {0xB8, 0x03, 0x00, 0xCD, 0x10});  // mov ax, 0003h / int 10h
+  if (options.noBlink) Append(out, {0xB8, 0x03, 0x10, 0xB3, 0x00, 0xCD, 0x10});  // mov ax, 1003h / mov bl, 0 / int 10h
+  Append(out, {0xB4, 0x01, 0xB9, 0x00, 0x20, 0xCD, 0x10});  // mov ah, 01h / mov cx, 2000h / int 10h
+  Append(out, {0xB8, 0x00, 0xB8, 0x8E, 0xC0});  // mov ax, 0B800h / mov es, ax
+  Append(out, {0x31, 0xFF, 0xFC});              // xor di, di / cld
+  const std::size_t callAt = out.size();
+  Append(out, {0xE8, 0x00, 0x00});              // call SCREEN_UNPACK (filled in below)
+  Append(out, {0x30, 0xE4, 0xCD, 0x16});        // xor ah, ah / int 16h
+  Append(out, {0xB8, 0x03, 0x00, 0xCD, 0x10});  // mov ax, 0003h / int 10h
+  Append(out, {0xC3});                          // ret
+
+  // %include SCREEN_INCLUDE: the routine, the call code, then each dictionary and stream.
+  const std::uint16_t routineAt = Address(out);
+  out.insert(out.end(), routine.code.begin(), routine.code.end());
+  const std::uint16_t entryAt = Address(out);
+  std::vector<StreamPlace> places;
+  std::uint16_t dataAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout));
+  for (const PackedStream& s : result.streams) {
+    StreamPlace place;
+    place.dictionary = dataAt;
+    place.stream = static_cast<std::uint16_t>(dataAt + s.dictionary.size());
+    place.count = static_cast<std::uint16_t>(s.count);
+    dataAt = static_cast<std::uint16_t>(place.stream + s.stream.size());
+    places.push_back(place);
+  }
+  Append(out, CallCode(result.layout, places, entryAt, routineAt));
+  for (const PackedStream& s : result.streams) {
+    Append(out, s.dictionary);
+    Append(out, s.stream);
+  }
+  const auto displacement = static_cast<std::uint16_t>(entryAt - (kComOrigin + callAt + 3));
+  out[callAt + 1] = static_cast<std::uint8_t>(displacement & 0xFF);
+  out[callAt + 2] = static_cast<std::uint8_t>(displacement >> 8);
+  return out;
+}
+
+}  // namespace scrpack

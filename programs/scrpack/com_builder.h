@@ -1,0 +1,19 @@
+// The bytes of BASE.COM, the DOS viewer of one packed screen, laid out without an assembler:
+// the viewer's start (viewer.asm), then what BASE.inc assembles to (the routine, the call code,
+// the dictionaries and streams). Memory only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "layout_packer.h"
+
+namespace scrpack {
+
+struct ViewerOptions {
+  bool noBlink = false;  // attribute bit 7 as bright background (INT 10h AX=1003h, BL=0)
+};
+
+std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const ViewerOptions& options);
+
+}  // namespace scrpack

@@ -1,0 +1,48 @@
+// scrpack's command line: the options, the input name, and the texts of --help and --version.
+// No files, no messages of its own: what is wrong goes back to the driver as text.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "layout.h"
+#include "screen_source.h"
+
+namespace scrpack {
+
+// The exit codes, as --help and the README list them.
+enum ExitCode : int {
+  kExitDone = 0,
+  kExitUsage = 1,         // a wrong option or argument
+  kExitUnreadable = 2,    // the input cannot be opened or read
+  kExitNotAScreen = 3,    // the input is no screen of its kind (a bad listing, raw bytes not 4000)
+  kExitDoesNotFit = 4,    // no layout fits the screen (or not the one asked for)
+  kExitUnwritable = 5,    // an output cannot be written
+  kExitCheckFailed = 6,   // what was packed does not unpack to the screen (a fault of scrpack)
+};
+
+struct Options {
+  std::string input;
+  std::string base;  // -o: the outputs' names without their extensions; empty: from the input
+  std::string label; // --label: the start of the .inc's names; empty: from the base name
+  bool com = false;
+  bool noBlink = false;
+  std::optional<InputKind> inputKind;  // forced, or by content and name
+  std::optional<Layout> layout;        // forced, or the smallest that fits
+  bool help = false;
+  bool version = false;
+};
+
+struct CommandLine {
+  Options options;
+  std::string problem;  // empty when the command line is good
+};
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+std::string HelpText();
+std::string VersionText();
+
+}  // namespace scrpack

@@ -1,0 +1,127 @@
+// The text of BASE.inc (see header). Its order is the .COM's too: the routine, the call code,
+// then each stream's dictionary and bitstream; com_builder lays out the same bytes.
+#include "include_writer.h"
+
+#include <cctype>
+
+#include "unpacker_code.h"
+
+namespace scrpack {
+namespace {
+
+bool IsLabelCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+std::string Hex(std::uint8_t v) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return std::string("0") + kDigits[v >> 4] + kDigits[v & 15] + "h";
+}
+
+std::string DataLines(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text += i % 16 == 0 ? "        db      " : ",";
+    text += Hex(bytes[i]);
+    if (i % 16 == 15 || i + 1 == bytes.size()) text += "\n";
+  }
+  return text;
+}
+
+std::string StreamLabel(const std::string& label, const PackedStream& s, const char* what) {
+  return label + "_" + (s.labelPart.empty() ? "" : std::string(s.labelPart) + "_") + what;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text + " ";
+}
+
+}  // namespace
+
+std::string LabelFromBaseName(std::string_view baseName) {
+  std::string label;
+  for (const char c : baseName) label += IsLabelCharacter(c) ? c : '_';
+  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0 || !IsPlainLabel(label))
+    label = "s_" + label;
+  return label;
+}
+
+bool IsPlainLabel(std::string_view label) {
+  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0) return false;
+  // varnox_unpack is the small routine's own name.
+  if (label == "varnox") return false;
+  for (const char c : label)
+    if (!IsLabelCharacter(c)) return false;
+  return true;
+}
+
+std::string EntryLabel(const std::string& label) { return label + "_unpack"; }
+
+std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
+  const UnpackRoutine& routine = RoutineFor(result.layout);
+  const std::string entry = EntryLabel(facts.label);
+  const bool planes = result.layout == Layout::kPlanes;
+  std::size_t streamBytes = 0;
+  std::size_t dictionaryBytes = 0;
+  for (const PackedStream& s : result.streams) {
+    streamBytes += s.stream.size();
+    dictionaryBytes += s.dictionary.size();
+  }
+  std::string t;
+  t += "; " + facts.fileName + ": the 80x25 text screen of " + facts.inputName +
+       ", packed by scrpack in the " + std::string(LayoutName(result.layout)) + " layout.\n";
+  t += ";\n";
+  t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
+  t += ";     call " + entry + "\n";
+  t += "; with ES:DI where the 4000 screen bytes go (B800h:0000h for the colour text screen),\n";
+  t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
+  t += "; It returns DI advanced by 4000. AX, BX, CX, DL, SI";
+  t += planes ? " and the flags change; DH, BP" : ", BP and the flags change; DH";
+  t += ", SP and\n; the segment registers are kept. Stack: 8 bytes, the call's return address included.\n";
+  t += ";\n";
+  t += "; " + std::to_string(streamBytes) + " bytes of streams, " + std::to_string(dictionaryBytes) +
+       " of dictionaries, " + std::to_string(result.unpackerBytes) + " of code (" +
+       std::string(routine.label) + " " + std::to_string(routine.code.size()) + ", " + entry + " " +
+       std::to_string(CallCodeBytes(result.layout)) + "):\n";
+  t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
+  t += "; " + std::string(routine.label) + ": a second .inc leaves it out.\n";
+  t += "\n        cpu     8086\n\n";
+  t += "%ifndef " + std::string(routine.guard) + "\n";
+  t += "%define " + std::string(routine.guard) + "\n";
+  t += routine.source;
+  if (!routine.source.empty() && routine.source.back() != '\n') t += "\n";
+  t += "%endif\n\n";
+  for (const PackedStream& s : result.streams)
+    t += Padded(StreamLabel(facts.label, s, "count"), 24) + "equ     " + std::to_string(s.count) +
+         "    ; " + std::string(s.role) + (s.stride == 2 ? ", every second byte" : "") + "\n";
+  t += "\n";
+  t += entry;
+  t += ":\n";
+  if (planes) t += "        push    di                      ; the characters from DI on\n";
+  for (std::size_t i = 0; i < result.streams.size(); ++i) {
+    const PackedStream& s = result.streams[i];
+    if (planes && i == 1) {
+      t += "        pop     di\n";
+      t += "        inc     di                      ; the attributes from DI+1 on\n";
+    }
+    t += "        mov     si, " + StreamLabel(facts.label, s, "stream") + "\n";
+    t += "        mov     bx, " + StreamLabel(facts.label, s, "dictionary") + "\n";
+    t += "        mov     cx, " + StreamLabel(facts.label, s, "count") + "\n";
+    t += "        call    " + std::string(routine.label) + "\n";
+  }
+  if (planes) t += "        dec     di                      ; 4000 past the start\n";
+  t += "        ret\n";
+  for (const PackedStream& s : result.streams) {
+    t += "\n";
+    t += StreamLabel(facts.label, s, "dictionary");
+    t += ":\n";
+    t += DataLines(s.dictionary);
+    t += StreamLabel(facts.label, s, "stream");
+    t += ":\n";
+    t += DataLines(s.stream);
+  }
+  return t;
+}
+
+}  // namespace scrpack

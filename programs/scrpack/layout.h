@@ -1,0 +1,30 @@
+// The ways a screen is cut into varnox streams. interleaved: the 4000 bytes as one stream (at
+// most 12 distinct bytes in all); planes: the 2000 characters (even offsets) and the 2000
+// attributes (odd offsets) as two streams, each with a dictionary of its own.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace scrpack {
+
+enum class Layout { kInterleaved, kPlanes };
+
+// Every layout, in the order the report lists them.
+inline constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kPlanes};
+
+inline std::string_view LayoutName(Layout layout) {
+  switch (layout) {
+    case Layout::kInterleaved: return "interleaved";
+    case Layout::kPlanes: return "planes";
+  }
+  return "interleaved";
+}
+
+inline std::optional<Layout> LayoutFromName(std::string_view name) {
+  for (const Layout layout : kLayouts)
+    if (LayoutName(layout) == name) return layout;
+  return std::nullopt;
+}
+
+}  // namespace scrpack

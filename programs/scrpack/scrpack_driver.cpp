@@ -1,0 +1,214 @@
+// The whole run of scrpack (see header).
+#include "scrpack_driver.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com_builder.h"
+#include "command_line.h"
+#include "include_writer.h"
+#include "layout_packer.h"
+#include "platform.h"
+#include "scrpack_report.h"
+#include "screen_source.h"
+
+namespace scrpack {
+namespace {
+
+// Far beyond any ANSI art (a big piece is some tens of kilobytes); a larger file is refused
+// before it is read rather than held in memory.
+constexpr std::int64_t kLargestInput = 16 * 1024 * 1024;
+
+std::string BaseName(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string WithoutExtension(const std::string& name) {
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void Problem(const std::string& file, const std::string& reason) {
+  platform::ReportProblem(file + ": " + reason);
+}
+
+int ReadInput(const std::string& name, std::vector<std::uint8_t>& content) {
+  platform::FileHandle file;
+  if (const int e = platform::OpenForReading(name, file)) {
+    Problem(name, "cannot open: " + platform::ReasonText(e));
+    return kExitUnreadable;
+  }
+  std::int64_t size = 0;
+  int e = platform::FileSize(file, size);
+  if (e == 0 && size > kLargestInput) {
+    platform::CloseFile(file);
+    Problem(name, "too large for a screen (" + std::to_string(size) + " bytes)");
+    return kExitNotAScreen;
+  }
+  std::uint8_t block[65536];
+  for (std::size_t got = 1; e == 0 && got > 0;) {
+    e = platform::ReadBlock(file, block, sizeof block, got);
+    content.insert(content.end(), block, block + got);
+    if (e == 0 && static_cast<std::int64_t>(content.size()) > kLargestInput) {
+      platform::CloseFile(file);
+      Problem(name, "too large for a screen (it grew while it was read)");
+      return kExitNotAScreen;
+    }
+  }
+  const int closeError = platform::CloseFile(file);
+  if (e == 0) e = closeError;
+  if (e != 0) {
+    Problem(name, "cannot read: " + platform::ReasonText(e));
+    return kExitUnreadable;
+  }
+  return kExitDone;
+}
+
+struct Output {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  std::string target;  // the file it replaces (a link's target)
+  std::string temp;    // the new file beside it, until it is renamed
+};
+
+void RemoveTemps(std::vector<Output>& outputs) {
+  for (Output& o : outputs) {
+    if (!o.temp.empty()) static_cast<void>(platform::RemoveFile(o.temp));
+    o.temp.clear();
+  }
+}
+
+// Every output goes to a new file beside it; only when all of them are complete are they
+// renamed into place, so a failure leaves none of them behind and no old one half replaced.
+int WriteOutputs(std::vector<Output>& outputs) {
+  for (Output& o : outputs) {
+    if (const int e = platform::ReplacementTarget(o.name, o.target)) {
+      Problem(o.name, "cannot be replaced: " + platform::ReasonText(e));
+      RemoveTemps(outputs);
+      return kExitUnwritable;
+    }
+    platform::FileHandle file;
+    if (const int e = platform::CreateBeside(o.target, o.temp, file)) {
+      o.temp.clear();
+      Problem(o.name, "cannot create a file in its folder: " + platform::ReasonText(e));
+      RemoveTemps(outputs);
+      return kExitUnwritable;
+    }
+    int e = platform::WriteBlock(file, o.bytes.data(), o.bytes.size());
+    const int closeError = platform::CloseFile(file);
+    if (e == 0) e = closeError;
+    if (e != 0) {
+      Problem(o.name, "cannot write: " + platform::ReasonText(e));
+      RemoveTemps(outputs);
+      return kExitUnwritable;
+    }
+  }
+  std::string inPlace;
+  for (Output& o : outputs) {
+    if (const int e = platform::RenameFile(o.temp, o.target)) {
+      Problem(o.name, "cannot put in place: " + platform::ReasonText(e) +
+                          (inPlace.empty() ? "" : " (" + inPlace + " is already in place)"));
+      RemoveTemps(outputs);
+      return kExitUnwritable;
+    }
+    o.temp.clear();
+    inPlace += (inPlace.empty() ? "" : ", ") + o.name;
+  }
+  return kExitDone;
+}
+
+std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+int Run(const Options& options) {
+  std::vector<std::uint8_t> content;
+  if (const int code = ReadInput(options.input, content)) return code;
+
+  InputFacts input;
+  input.name = options.input;
+  if (options.inputKind) {
+    input.kind = *options.inputKind;
+    input.kindReason = "as asked";
+  } else {
+    KindChoice choice = ChooseInputKind(options.input, content);
+    input.kind = choice.kind;
+    input.kindReason = std::move(choice.reason);
+  }
+  const SourceScreen screen = ScreenFromInput(input.kind, content);
+  if (!screen.ok) {
+    Problem(options.input, screen.fault);
+    return kExitNotAScreen;
+  }
+  input.rowsScrolledOff = screen.rowsScrolledOff;
+  const ScreenCensus census = TakeCensus(screen.bytes);
+
+  std::vector<LayoutResult> results;
+  for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, screen.bytes));
+  std::string report = InputLines(input, census) + LayoutLines(results);
+  const LayoutResult* chosen = nullptr;
+  if (options.layout) {
+    for (const LayoutResult& r : results)
+      if (r.layout == *options.layout && r.fits) chosen = &r;
+  } else {
+    chosen = SmallestFit(results);
+  }
+  if (chosen == nullptr) {
+    const Layout wanted = options.layout.value_or(Layout::kPlanes);
+    platform::ConsoleWrite(report + NoFitLines(census, wanted) + "nothing written\n");
+    Problem(options.input, options.layout ? "the screen does not fit the " + std::string(LayoutName(wanted)) +
+                                                " layout; nothing written"
+                                          : "the screen fits no layout; nothing written");
+    return kExitDoesNotFit;
+  }
+  report += ChoiceLines(*chosen, options.layout.has_value());
+  if (const std::string fault = VerifyLayout(*chosen, screen.bytes); !fault.empty()) {
+    platform::ConsoleWrite(report);
+    Problem(options.input, "the packed screen does not unpack to the screen (" + fault +
+                               "); nothing written");
+    return kExitCheckFailed;
+  }
+
+  const std::string base = options.base.empty() ? WithoutExtension(BaseName(options.input)) : options.base;
+  IncludeFacts facts;
+  facts.fileName = BaseName(base) + ".inc";
+  facts.inputName = BaseName(options.input);
+  facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  std::vector<Output> outputs;
+  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, facts)), "", ""});
+  if (options.com) {
+    ViewerOptions viewer;
+    viewer.noBlink = options.noBlink;
+    outputs.push_back({base + ".COM", ViewerProgram(*chosen, viewer), "", ""});
+  }
+  if (const int code = WriteOutputs(outputs)) {
+    platform::ConsoleWrite(report + "nothing written\n");
+    return code;
+  }
+  std::vector<std::pair<std::string, std::size_t>> written;
+  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
+  platform::ConsoleWrite(report + WrittenLines(written));
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunScrpack(std::span<const std::string_view> args) {
+  const CommandLine line = ParseCommandLine(args);
+  if (!line.problem.empty()) {
+    platform::ReportProblem(line.problem + " (see scrpack --help)");
+    return kExitUsage;
+  }
+  if (line.options.help) {
+    platform::ConsoleWrite(HelpText());
+    return kExitDone;
+  }
+  if (line.options.version) {
+    platform::ConsoleWrite(VersionText());
+    return kExitDone;
+  }
+  return Run(line.options);
+}
+
+}  // namespace scrpack

@@ -1,0 +1,116 @@
+// The text of scrpack's report (see header).
+#include "scrpack_report.h"
+
+#include <cstdio>
+
+namespace scrpack {
+namespace {
+
+constexpr std::size_t kRarestShown = 8;
+
+std::string Join(const std::vector<std::string>& parts, const char* between) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : between) + parts[i];
+  return text;
+}
+
+std::string ShareOfScreen(std::size_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %%", 100.0 * static_cast<double>(bytes) / kScreenBytes);
+  return text;
+}
+
+std::string Hex(std::uint8_t v) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  return std::string() + kDigits[v >> 4] + kDigits[v & 15] + "h";
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A value and where it stands: "B0h (3 cells, first at row 4 column 10)"; a printable
+// character also in quotes.
+std::string RareValueText(const ValueCensus& census, std::uint8_t v, bool character) {
+  std::string text;
+  if (character && v >= 0x21 && v < 0x7F) text += std::string("'") + static_cast<char>(v) + "' ";
+  text += Hex(v);
+  const int cell = census.firstAt[v] / 2;
+  const std::size_t count = static_cast<std::size_t>(census.cells[v]);
+  text += " (" + Plural(count, "place", "places") + (count == 1 ? ", at" : ", first at") + " row " +
+          std::to_string(cell / 80 + 1) + " column " + std::to_string(cell % 80 + 1) + ")";
+  return text;
+}
+
+std::string RarestLine(const char* what, const ValueCensus& census, bool character) {
+  const std::vector<std::uint8_t> shown = RarestValues(census, kRarestShown);
+  const std::size_t beyond = static_cast<std::size_t>(census.distinct - kMaxValues);
+  std::vector<std::string> parts;
+  for (const std::uint8_t v : shown) parts.push_back(RareValueText(census, v, character));
+  std::string line = "  " + std::to_string(census.distinct) + " distinct " + what + ", " +
+                     std::to_string(beyond) + " too many; the rarest: " + Join(parts, ", ");
+  if (beyond > shown.size()) line += " and " + std::to_string(beyond - shown.size()) + " more";
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string InputLines(const InputFacts& input, const ScreenCensus& census) {
+  std::string text = "input: " + input.name + ", " + std::string(InputKindText(input.kind)) + " (" +
+                     input.kindReason + ")\n";
+  if (input.rowsScrolledOff > 0)
+    text += "note: the display scrolled " + Plural(static_cast<std::size_t>(input.rowsScrolledOff), "row", "rows") +
+            " off the top; the screen holds the last 25 rows shown, not the top of the art\n";
+  text += "screen: " + std::to_string(census.characters.distinct) + " distinct characters, " +
+          std::to_string(census.attributes.distinct) + " distinct attributes (" +
+          std::to_string(census.bytes.distinct) + " distinct bytes)\n";
+  return text;
+}
+
+std::string LayoutLines(const std::vector<LayoutResult>& results) {
+  std::string text;
+  for (const LayoutResult& r : results) {
+    text += "layout " + std::string(LayoutName(r.layout)) + ": ";
+    if (!r.fits) {
+      text += "does not fit (" + r.whyNot + ")\n";
+      continue;
+    }
+    std::vector<std::string> streams;
+    std::vector<std::string> dictionaries;
+    for (const PackedStream& s : r.streams) {
+      streams.push_back(std::to_string(s.stream.size()));
+      dictionaries.push_back(std::to_string(s.dictionary.size()));
+    }
+    const bool one = r.streams.size() == 1;
+    text += Join(streams, " + ") + (one ? " bytes of stream, " : " bytes of streams, ") +
+            Join(dictionaries, " + ") + (one ? " of dictionary, " : " of dictionaries, ") +
+            std::to_string(r.unpackerBytes) + " of unpacker: " + std::to_string(r.WholeBytes()) +
+            " bytes\n";
+  }
+  return text;
+}
+
+std::string ChoiceLines(const LayoutResult& chosen, bool forced) {
+  return "chosen: " + std::string(LayoutName(chosen.layout)) +
+         (forced ? " (as asked)\n" : " (the smallest that fits)\n") + "size: " +
+         std::to_string(chosen.dataBytes) + " bytes of data + " + std::to_string(chosen.unpackerBytes) +
+         " bytes of unpacker = " + std::to_string(chosen.WholeBytes()) + " bytes, " +
+         ShareOfScreen(chosen.WholeBytes()) + " of 4000\n";
+}
+
+std::string NoFitLines(const ScreenCensus& census, Layout wanted) {
+  std::string text = "what to change (rows and columns from 1):\n";
+  if (wanted == Layout::kInterleaved)
+    return text + RarestLine("screen bytes", census.bytes, false);
+  if (census.characters.distinct > kMaxValues) text += RarestLine("characters", census.characters, true);
+  if (census.attributes.distinct > kMaxValues) text += RarestLine("attributes", census.attributes, false);
+  return text;
+}
+
+std::string WrittenLines(const std::vector<std::pair<std::string, std::size_t>>& files) {
+  std::vector<std::string> parts;
+  for (const auto& [name, size] : files) parts.push_back(name + " (" + std::to_string(size) + " bytes)");
+  return "wrote: " + Join(parts, ", ") + "\n";
+}
+
+}  // namespace scrpack

@@ -1,0 +1,98 @@
+// The unpacker routines and the call code of one screen (see header).
+#include "unpacker_code.h"
+
+namespace scrpack {
+namespace {
+
+// nasm -f bin unpack86/varnox_unpack.asm
+constexpr std::uint8_t kSmallUnpackCode[] = {
+    0x01, 0xF9, 0x89, 0xCD, 0xB2, 0x80, 0x39, 0xEF, 0x74, 0x30, 0xB8, 0xDC, 0x0D, 0x05, 0x34,
+    0x01, 0xE8, 0x1A, 0x00, 0x3C, 0x0C, 0x73, 0xF6, 0xD7, 0xAA, 0x80, 0xFC, 0x0F, 0x74, 0xE8,
+    0x50, 0x88, 0xE0, 0xE8, 0x09, 0x00, 0x04, 0x02, 0x98, 0x91, 0x58, 0xF3, 0xAA, 0xEB, 0xD9,
+    0x00, 0xD2, 0x75, 0x05, 0x8A, 0x14, 0x46, 0x10, 0xD2, 0x10, 0xC0, 0x73, 0xF3, 0xC3};
+
+// nasm -f bin unpack86/varnox_unpack_stride2.asm
+constexpr std::uint8_t kStride2UnpackCode[] = {
+    0xB2, 0x80, 0xE3, 0x32, 0xB8, 0xDC, 0x0D, 0x05, 0x34, 0x01, 0xE8, 0x1C, 0x00, 0x3C,
+    0x0C, 0x73, 0xF6, 0xD7, 0x86, 0xC4, 0x3C, 0x0F, 0x74, 0x05, 0xE8, 0x0E, 0x00, 0x04,
+    0x11, 0x2C, 0x0E, 0x86, 0xC4, 0xAA, 0x47, 0xFE, 0xCC, 0xE0, 0xFA, 0xEB, 0xD9, 0x00,
+    0xD2, 0x75, 0x05, 0x8A, 0x14, 0x46, 0x10, 0xD2, 0x10, 0xC0, 0x73, 0xF3, 0xC3};
+
+// The 8086 encodings the call code is made of.
+constexpr std::uint8_t kMovSi = 0xBE;
+constexpr std::uint8_t kMovBx = 0xBB;
+constexpr std::uint8_t kMovCx = 0xB9;
+constexpr std::uint8_t kCallNear = 0xE8;
+constexpr std::uint8_t kPushDi = 0x57;
+constexpr std::uint8_t kPopDi = 0x5F;
+constexpr std::uint8_t kIncDi = 0x47;
+constexpr std::uint8_t kDecDi = 0x4F;
+constexpr std::uint8_t kRet = 0xC3;
+
+struct Emitter {
+  std::vector<std::uint8_t> bytes;
+  std::uint16_t at;
+
+  std::uint16_t Here() const { return static_cast<std::uint16_t>(at + bytes.size()); }
+  void Byte(std::uint8_t b) { bytes.push_back(b); }
+  void Word(std::uint16_t w) {
+    Byte(static_cast<std::uint8_t>(w & 0xFF));
+    Byte(static_cast<std::uint8_t>(w >> 8));
+  }
+  void MovImmediate(std::uint8_t opcode, std::uint16_t value) {
+    Byte(opcode);
+    Word(value);
+  }
+  // The displacement counts from the end of the 3-byte call, modulo 64 KiB.
+  void Call(std::uint16_t target) {
+    Byte(kCallNear);
+    Word(static_cast<std::uint16_t>(target - (Here() + 2)));
+  }
+  void UnpackOne(const StreamPlace& place, std::uint16_t routine) {
+    MovImmediate(kMovSi, place.stream);
+    MovImmediate(kMovBx, place.dictionary);
+    MovImmediate(kMovCx, place.count);
+    Call(routine);
+  }
+};
+
+}  // namespace
+
+const UnpackRoutine& RoutineFor(Layout layout) {
+  static const UnpackRoutine kSmall{"varnox_unpack", "VARNOX_UNPACK_INCLUDED", kSmallUnpackCode,
+                                    kSmallUnpackSource};
+  static const UnpackRoutine kStride2{"varnox_unpack_stride2", "VARNOX_UNPACK_STRIDE2_INCLUDED",
+                                      kStride2UnpackCode, kStride2UnpackSource};
+  return layout == Layout::kPlanes ? kStride2 : kSmall;
+}
+
+std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
+                                   std::uint16_t at, std::uint16_t routine) {
+  Emitter out{{}, at};
+  switch (layout) {
+    case Layout::kInterleaved:
+      out.UnpackOne(streams[0], routine);
+      break;
+    case Layout::kPlanes:
+      // The characters from DI on, the attributes from DI+1 on; the stride-2 routine leaves DI
+      // 4000 past where it began, so the start is kept on the stack in between.
+      out.Byte(kPushDi);
+      out.UnpackOne(streams[0], routine);
+      out.Byte(kPopDi);
+      out.Byte(kIncDi);
+      out.UnpackOne(streams[1], routine);
+      out.Byte(kDecDi);
+      break;
+  }
+  out.Byte(kRet);
+  return out.bytes;
+}
+
+std::size_t CallCodeBytes(Layout layout) {
+  const StreamPlace none[2] = {};
+  return CallCode(layout, none, 0, 0).size();
+}
+
+std::size_t UnpackerBytes(Layout layout) { return RoutineFor(layout).code.size() + CallCodeBytes(layout); }
+
+}  // namespace scrpack

@@ -1,0 +1,49 @@
+// The 8086 code that goes into what scrpack writes: the unpacker routines of unpack86/ (their
+// machine code, for the .COM, and their source, for the .inc) and the call code of one screen,
+// which sets up and calls the routine for each stream of a layout. The machine code here is the
+// bytes NASM makes of those sources; the tests hold the two together.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "layout.h"
+
+namespace scrpack {
+
+struct UnpackRoutine {
+  std::string_view label;   // its entry, as in its source
+  std::string_view guard;   // the macro the .inc defines so that a second screen shares it
+  std::span<const std::uint8_t> code;
+  std::string_view source;  // the text of its file in unpack86/
+};
+
+// varnox_unpack for interleaved (one stream, every byte), varnox_unpack_stride2 for planes
+// (every second byte).
+const UnpackRoutine& RoutineFor(Layout layout);
+
+// Where one stream of the screen lies once assembled.
+struct StreamPlace {
+  std::uint16_t dictionary = 0;
+  std::uint16_t stream = 0;
+  std::uint16_t count = 0;  // bytes it unpacks to
+};
+
+// The bytes of the call code at address at, the routine's entry at routine, for the streams of
+// the layout in order: ES:DI in, DI advanced by 4000 out, as the .inc says.
+std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
+                                   std::uint16_t at, std::uint16_t routine);
+// Its size, which no address changes.
+std::size_t CallCodeBytes(Layout layout);
+
+// What the layout adds as code to an intro: the routine and the call code.
+std::size_t UnpackerBytes(Layout layout);
+
+// The text of the routines' files, generated from unpack86/ by the build.
+extern const std::string_view kSmallUnpackSource;
+extern const std::string_view kStride2UnpackSource;
+
+}  // namespace scrpack

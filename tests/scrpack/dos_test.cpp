@@ -1,0 +1,141 @@
+// What the outputs show in a real DOS: one fresh headless DOSBox runs every case in a folder of
+// its own, with WATCH.COM (dos/watch.asm) resident: the viewer's key wait saves the screen at
+// B800h:0000h and the video state, and AFTER.COM saves the state once the viewer is back in
+// DOS. The screen must be the packed one (for ANSI art: what NASM makes of scrgrab's
+// IMAGE.ASM), with the cursor hidden, blinking as asked, and the text mode restored after.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scrpack_test_support.h"
+
+namespace {
+
+using scrpack_test::Assemble;
+using scrpack_test::Bytes;
+using scrpack_test::ReadFileBytes;
+using scrpack_test::ReadText;
+using scrpack_test::RunScrpack;
+using scrpack_test::ScratchDir;
+using scrpack_test::ScreenOf;
+using scrpack_test::WriteFileBytes;
+namespace fs = std::filesystem;
+
+fs::path Sample() { return scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans"; }
+
+struct DosCase {
+  const char* label;
+  const char* folder;  // 8.3
+  std::vector<std::string> args;  // scrpack's, on the input in the folder
+  bool sample;                    // the input: the sample art, or the raw screen below
+  bool intro;                     // run the README's intro instead of the .COM
+  bool blinking;
+};
+
+void PrintTo(const DosCase& c, std::ostream* os) { *os << c.label; }
+
+// Twelve characters and twelve attributes, half of them with bit 7 (blink or bright background).
+Bytes BrightScreen() {
+  return ScreenOf("\xB0\xB1\xB2\xDB\xDC\xDF" "ABCxyz", std::string("\x8F\x1E\xCA\x07\xF0\x4E\x9B\x70\xE1\x2D\xB3\x05", 12));
+}
+
+const DosCase kCases[] = {
+    {"SamplePlanes", "PLANES", {"art.ans", "--com"}, true, false, true},
+    {"SamplePlanesNoBlink", "NOBLINK", {"art.ans", "--com", "--no-blink"}, true, false, false},
+    {"SampleInterleaved", "INTER", {"art.ans", "-c", "-l", "interleaved"}, true, false, true},
+    {"BrightBackgroundsNoBlink", "BRIGHT", {"art.bin", "--com", "--no-blink"}, false, false, false},
+    {"BrightBackgroundsBlinking", "BLINK", {"art.bin", "--com"}, false, false, true},
+    {"ReadmeIntro", "INTRO", {"art.ans"}, true, true, true},
+};
+
+struct Batch {
+  std::string skip;
+  std::string setupError;
+  ScratchDir dir;
+  Bytes sampleScreen;
+};
+
+Batch& TheBatch() {
+  static Batch batch;
+  return batch;
+}
+
+std::string PrepareBatch(Batch& b) {
+  const fs::path root = b.dir.path();
+  std::string log;
+  const fs::path watch = scrpack_test::SourceRoot() / "tests" / "scrpack" / "dos" / "watch.asm";
+  if (Assemble(root, {"-o", "WATCH.COM", watch.string()}, log) != 0 ||
+      Assemble(root, {"-DAFTER", "-o", "AFTER.COM", watch.string()}, log) != 0)
+    return "watch.asm does not assemble: " + log;
+  // The sample's screen as scrgrab captures it and NASM assembles it.
+  fs::copy_file(Sample(), root / "art.ans");
+  const auto grab = scrpack_test::RunScrgrab(root, {"art.ans"});
+  if (grab.exitCode != 0) return "scrgrab failed: " + grab.err;
+  if (Assemble(root, {"-o", "IMAGE.BIN", "IMAGE.ASM"}, log) != 0) return "IMAGE.ASM does not assemble: " + log;
+  b.sampleScreen = ReadFileBytes(root / "IMAGE.BIN");
+  std::vector<std::string> commands{"WATCH.COM"};
+  for (const DosCase& c : kCases) {
+    const fs::path dir = root / c.folder;
+    fs::create_directory(dir);
+    if (c.sample) {
+      fs::copy_file(Sample(), dir / "art.ans");
+    } else {
+      WriteFileBytes(dir / "art.bin", BrightScreen());
+    }
+    const auto r = RunScrpack(dir, c.args);
+    if (r.exitCode != 0) return std::string(c.label) + ": scrpack failed: " + r.err;
+    std::string program = "art.COM";
+    if (c.intro) {
+      fs::copy_file(scrpack_test::SourceRoot() / "programs" / "scrpack" / "intro_example.asm", dir / "intro.asm");
+      if (Assemble(dir, {"-o", "INTRO.COM", "intro.asm"}, log) != 0) return "the intro does not assemble: " + log;
+      program = "INTRO.COM";
+    }
+    commands.insert(commands.end(), {std::string("CD \\") + c.folder, program, "\\AFTER.COM"});
+  }
+  if (!scrpack_test::RunDosbox(root, commands, log)) return "DOSBox did not end normally: " + log;
+  return "";
+}
+
+class InDosbox : public testing::TestWithParam<DosCase> {
+ protected:
+  static void SetUpTestSuite() {
+    Batch& b = TheBatch();
+    if (scrpack_test::NasmProgram().empty()) {
+      b.skip = "NASM is missing: the DOS helpers cannot be assembled";
+    } else if (scrpack_test::DosboxProgram().empty()) {
+      b.skip = "DOSBox is missing: the outputs are not run in DOS";
+    } else {
+      b.setupError = PrepareBatch(b);
+    }
+  }
+};
+
+TEST_P(InDosbox, ShowsThePackedScreenAndRestoresTheTextMode) {
+  Batch& b = TheBatch();
+  if (!b.skip.empty()) GTEST_SKIP() << b.skip;
+  ASSERT_EQ(b.setupError, "");
+  const DosCase& c = GetParam();
+  const fs::path dir = b.dir.path() / c.folder;
+  const Bytes expected = c.sample ? b.sampleScreen : BrightScreen();
+  ASSERT_EQ(expected.size(), 4000U);
+  const Bytes shown = ReadFileBytes(dir / "SHOWN.BIN");
+  ASSERT_EQ(shown.size(), 4000U) << "the program never waited for a key";
+  std::size_t first = 0;
+  while (first < 4000 && shown[first] == expected[first]) ++first;
+  EXPECT_EQ(first, 4000U) << "the shown screen differs from offset " << first;
+  const Bytes state = ReadFileBytes(dir / "STATE.BIN");
+  ASSERT_EQ(state.size(), 4U);
+  EXPECT_EQ(state[0], 0x03) << "80x25 colour text mode";
+  EXPECT_EQ(state[2] & 0x20, 0x20) << "the cursor is hidden";
+  EXPECT_EQ((state[3] & 0x08) != 0, c.blinking) << "attribute bit 7 blinks only without --no-blink";
+  const Bytes after = ReadFileBytes(dir / "AFTER.BIN");
+  ASSERT_EQ(after.size(), 4U) << "the program did not return to DOS";
+  EXPECT_EQ(after[0], 0x03);
+  EXPECT_EQ(after[2] & 0x20, 0) << "the cursor is back";
+  EXPECT_EQ(after[3] & 0x08, 0x08) << "the text mode blinks again, as DOS had it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InDosbox, testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+}  // namespace

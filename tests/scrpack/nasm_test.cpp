@@ -1,0 +1,132 @@
+// NASM as the judge of the code scrpack writes: the machine code of the routines inside scrpack
+// is what NASM makes of unpack86/, the .COM is what NASM makes of viewer.asm around the .inc of
+// the same screen, the .inc alone weighs what the report says, two screens share one routine,
+// and the README's intro assembles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scrpack_test_support.h"
+#include "unpacker_code.h"
+
+namespace {
+
+using scrpack::Layout;
+using scrpack_test::Assemble;
+using scrpack_test::Bytes;
+using scrpack_test::ReadFileBytes;
+using scrpack_test::ReadText;
+using scrpack_test::RunScrpack;
+using scrpack_test::ScratchDir;
+using scrpack_test::WriteText;
+namespace fs = std::filesystem;
+
+fs::path Sample() { return scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans"; }
+
+#define SKIP_WITHOUT_NASM()                                                                  \
+  if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "NASM is missing: the code is not assembled"
+
+struct RoutineCase {
+  Layout layout;
+  const char* file;
+};
+
+void PrintTo(const RoutineCase& c, std::ostream* os) { *os << c.file; }
+
+class RoutineTest : public testing::TestWithParam<RoutineCase> {};
+
+TEST_P(RoutineTest, MachineCodeIsWhatNasmMakesOfUnpack86) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  const fs::path source = scrpack_test::SourceRoot() / "unpack86" / GetParam().file;
+  std::string log;
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "routine.bin", source.string()}, log), 0) << log;
+  const scrpack::UnpackRoutine& routine = scrpack::RoutineFor(GetParam().layout);
+  EXPECT_EQ(Bytes(routine.code.begin(), routine.code.end()), ReadFileBytes(dir.path() / "routine.bin"));
+  EXPECT_EQ(std::string(routine.source), ReadText(source)) << "the build copies the source as it is";
+  EXPECT_EQ(std::string(routine.label) + ".asm", GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, RoutineTest,
+                         testing::Values(RoutineCase{Layout::kInterleaved, "varnox_unpack.asm"},
+                                         RoutineCase{Layout::kPlanes, "varnox_unpack_stride2.asm"}),
+                         [](const auto& p) { return std::string(scrpack::LayoutName(p.param.layout)); });
+
+struct ViewerCase {
+  const char* label;
+  const char* layout;
+  bool noBlink;
+};
+
+void PrintTo(const ViewerCase& c, std::ostream* os) { *os << c.label; }
+
+class ViewerTest : public testing::TestWithParam<ViewerCase> {};
+
+TEST_P(ViewerTest, ComIsWhatNasmMakesOfTheViewerAroundTheInclude) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  std::vector<std::string> args{"art.ans", "--com", "--layout", GetParam().layout};
+  if (GetParam().noBlink) args.push_back("--no-blink");
+  const auto r = RunScrpack(dir.path(), args);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> nasm{"-DSCREEN_INCLUDE=\"art.inc\"", "-DSCREEN_UNPACK=art_unpack", "-o", "NASM.COM",
+                                (scrpack_test::SourceRoot() / "programs" / "scrpack" / "viewer.asm").string()};
+  if (GetParam().noBlink) nasm.insert(nasm.begin(), "-DNO_BLINK");
+  std::string log;
+  ASSERT_EQ(Assemble(dir.path(), nasm, log), 0) << log;
+  const Bytes ours = ReadFileBytes(dir.path() / "art.COM");
+  EXPECT_EQ(ours, ReadFileBytes(dir.path() / "NASM.COM"));
+
+  // The .inc alone is the whole the report gives.
+  WriteText(dir.path() / "alone.asm", "org 0\n%include \"art.inc\"\n");
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "alone.bin", "alone.asm"}, log), 0) << log;
+  const auto whole = fs::file_size(dir.path() / "alone.bin");
+  EXPECT_NE(r.out.find(" bytes of unpacker = " + std::to_string(whole) + " bytes, "), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewers, ViewerTest,
+                         testing::Values(ViewerCase{"Planes", "planes", false},
+                                         ViewerCase{"PlanesNoBlink", "planes", true},
+                                         ViewerCase{"Interleaved", "interleaved", false},
+                                         ViewerCase{"InterleavedNoBlink", "interleaved", true}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST(Include, TwoScreensShareOneRoutineAndNasmStaysAn8086) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  for (const char* base : {"one", "two"}) ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", base}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "three", "-l", "interleaved"}).exitCode, 0);
+  std::string log;
+  std::size_t alone = 0;
+  for (const char* base : {"one", "two", "three"}) {
+    WriteText(dir.path() / "alone.asm", std::string("org 0\n%include \"") + base + ".inc\"\n");
+    ASSERT_EQ(Assemble(dir.path(), {"-o", "alone.bin", "alone.asm"}, log), 0) << log;
+    alone += fs::file_size(dir.path() / "alone.bin");
+  }
+  WriteText(dir.path() / "all.asm",
+            "org 100h\ncall one_unpack\ncall two_unpack\ncall three_unpack\nret\n"
+            "%include \"one.inc\"\n%include \"two.inc\"\n%include \"three.inc\"\n");
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "all.bin", "all.asm"}, log), 0) << log;
+  const std::size_t caller = 3 * 3 + 1;
+  EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - scrpack::RoutineFor(Layout::kPlanes).code.size());
+  WriteText(dir.path() / "186.asm", "org 100h\n%include \"one.inc\"\nshl ax, 4\n");
+  EXPECT_NE(Assemble(dir.path(), {"-o", "186.bin", "186.asm"}, log), 0) << "a 186 instruction got in after the .inc";
+}
+
+TEST(Include, TheReadmeIntroIsTheExampleAndAssembles) {
+  const std::string example = ReadText(scrpack_test::SourceRoot() / "programs" / "scrpack" / "intro_example.asm");
+  ASSERT_FALSE(example.empty());
+  EXPECT_NE(ReadText(scrpack_test::SourceRoot() / "README.md").find("```nasm\n" + example + "```\n"), std::string::npos)
+      << "the README shows programs/scrpack/intro_example.asm as it is";
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  WriteText(dir.path() / "intro.asm", example);
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans"}).exitCode, 0);
+  std::string log;
+  EXPECT_EQ(Assemble(dir.path(), {"-o", "INTRO.COM", "intro.asm"}, log), 0) << log;
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// Whole runs of the built scrpack: its options, its report and outputs (golden files for the
+// bundled sample), the names it writes to, and every failure with its message, its exit code
+// and nothing left behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scrpack_test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using scrpack_test::Bytes;
+using scrpack_test::FolderListing;
+using scrpack_test::ReadText;
+using scrpack_test::RunScrpack;
+using scrpack_test::ScratchDir;
+using scrpack_test::ScreenOf;
+using scrpack_test::ToBytes;
+using scrpack_test::WriteFileBytes;
+using scrpack_test::WriteText;
+namespace fs = std::filesystem;
+
+using Names = std::vector<std::string>;
+
+fs::path Sample() { return scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans"; }
+fs::path Golden(const std::string& name) { return scrpack_test::SourceRoot() / "tests" / "scrpack" / "golden" / name; }
+
+TEST(Program, HelpAndVersion) {
+  ScratchDir dir;
+  for (const char* option : {"-h", "--help"}) {
+    const auto r = RunScrpack(dir.path(), {option});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.starts_with("Usage: scrpack [options] INPUT\n")) << r.out;
+    EXPECT_NE(r.out.find("  4  no layout fits the screen"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+  const auto r = RunScrpack(dir.path(), {"--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "scrpack 1.0\n");
+  EXPECT_TRUE(FolderListing(dir.path()).empty());
+}
+
+struct UsageCase {
+  const char* label;
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.label; }
+
+class UsageTest : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, IsRefusedBeforeAnythingIsRead) {
+  ScratchDir dir;
+  WriteText(dir.path() / "art.ans", "hi");
+  const auto r = RunScrpack(dir.path(), GetParam().args);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "scrpack: "s + GetParam().message + " (see scrpack --help)\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(FolderListing(dir.path()), Names{"art.ans"});
+}
+
+const UsageCase kUsageCases[] = {
+    {"NoInput", {}, "no input file given"},
+    {"TwoInputs", {"art.ans", "b.ans"}, "one input file at a time ('art.ans' and 'b.ans' given)"},
+    {"UnknownOption", {"--frobnicate", "art.ans"}, "unknown option '--frobnicate'"},
+    {"OutputWithoutValue", {"art.ans", "-o"}, "option -o needs a value"},
+    {"OutputFolder", {"art.ans", "-o", "out/"}, "-o takes a name without its extension, not a folder ('out/')"},
+    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes or auto)"},
+    {"UnknownKind", {"-i", "gif", "art.ans"}, "unknown input kind 'gif' (ansi, raw, listing or auto)"},
+    {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer: give --com too"},
+    {"BadLabel", {"--label", "9lives", "art.ans"}, "the label '9lives' is no plain NASM name (a letter or _, then letters, digits, _)"},
+    {"RoutineLabel", {"--label=varnox", "art.ans"}, "the label 'varnox' would give varnox_unpack, the routine's own name"},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest, testing::ValuesIn(kUsageCases),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST(Program, PacksTheSampleAsTheGoldenFilesSay) {
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "scrgrab-demo.ans");
+  const auto r = RunScrpack(dir.path(), {"scrgrab-demo.ans", "--com"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, ReadText(Golden("sample-report.txt")));
+  // The golden .inc stands for the routine's source by a marker: the source is unpack86's own.
+  std::string include = ReadText(Golden("scrgrab-demo.inc"));
+  const std::string marker = "<<unpack86/varnox_unpack_stride2.asm>>\n";
+  ASSERT_NE(include.find(marker), std::string::npos);
+  include.replace(include.find(marker), marker.size(),
+                  ReadText(scrpack_test::SourceRoot() / "unpack86" / "varnox_unpack_stride2.asm"));
+  EXPECT_EQ(ReadText(dir.path() / "scrgrab-demo.inc"), include);
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"scrgrab-demo.COM", "scrgrab-demo.ans", "scrgrab-demo.inc"}));
+}
+
+TEST(Program, ReportsAForcedLayoutAndKind) {
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.txt");
+  const auto r = RunScrpack(dir.path(), {"-i", "ansi", "--layout", "interleaved", "art.txt"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, ReadText(Golden("sample-interleaved-report.txt")));
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"art.inc", "art.txt"}));
+}
+
+TEST(Program, NamesItsOutputsAfterTheInputOrAfterMinusO) {
+  ScratchDir dir;
+  fs::create_directories(dir.path() / "art" / "pieces");
+  fs::create_directories(dir.path() / "out");
+  const Bytes screen = ScreenOf("ab", "\x07\x17");
+  WriteFileBytes(dir.path() / "art" / "pieces" / "logo.v2.bin", screen);
+  auto r = RunScrpack(dir.path(), {"art/pieces/logo.v2.bin"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("input: art/pieces/logo.v2.bin, raw screen bytes (by its extension .bin)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("wrote: logo.v2.inc ("), std::string::npos) << r.out;
+  EXPECT_NE(ReadText(dir.path() / "logo.v2.inc").find("\nlogo_v2_unpack:\n"), std::string::npos);
+  r = RunScrpack(dir.path(), {"-c", "-o", "out/2nd", "art/pieces/logo.v2.bin"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(FolderListing(dir.path() / "out"), (Names{"2nd.COM", "2nd.inc"}));
+  EXPECT_NE(ReadText(dir.path() / "out" / "2nd.inc").find("\ns_2nd_unpack:\n"), std::string::npos);
+  r = RunScrpack(dir.path(), {"--output=out/third", "--label", "title", "art/pieces/logo.v2.bin"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadText(dir.path() / "out" / "third.inc").find("\ntitle_unpack:\n"), std::string::npos);
+}
+
+TEST(Program, ABaseNamedLikeTheRoutineGetsAnotherLabel) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "varnox.bin", ScreenOf(" ", "\x07"));
+  const auto r = RunScrpack(dir.path(), {"varnox.bin", "-l", "interleaved"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(ReadText(dir.path() / "varnox.inc").find("\ns_varnox_unpack:\n"), std::string::npos);
+}
+
+TEST(Program, ReplacesOldOutputs) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "s.bin", ScreenOf("ab", "\x07\x17"));
+  WriteText(dir.path() / "s.inc", "old");
+  WriteText(dir.path() / "s.COM", "old");
+  const auto r = RunScrpack(dir.path(), {"s.bin", "--com"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(ReadText(dir.path() / "s.inc").starts_with("; s.inc: the 80x25 text screen of s.bin"));
+  EXPECT_NE(ReadText(dir.path() / "s.COM"), "old");
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"s.COM", "s.bin", "s.inc"}));
+}
+
+TEST(Program, SaysWhenTheDisplayScrolled) {
+  ScratchDir dir;
+  std::string art;
+  for (int row = 0; row < 30; ++row) art += "row " + std::to_string(row % 5) + "\r\n";
+  WriteText(dir.path() / "long.ans", art);
+  const auto r = RunScrpack(dir.path(), {"long.ans"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nnote: the display scrolled 6 rows off the top; the screen holds the last 25 rows "
+                       "shown, not the top of the art\n"),
+            std::string::npos)
+      << r.out;
+}
+
+// A raw screen of 14 characters and 13 attributes: it fits no layout.
+Bytes CrowdedScreen() {
+  Bytes screen = ScreenOf("ABCDEFGHIJKL", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
+  screen[2 * 85] = 'x';     // row 2, column 6
+  screen[2 * 1999] = 'y';   // row 25, column 80
+  screen[2 * 1998] = 'y';
+  screen[2 * 3 + 1] = 0x4F; // row 1, column 4
+  return screen;
+}
+
+struct FailureCase {
+  const char* label;
+  std::function<void(const fs::path&)> prepare;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string message;
+  std::string reportPart;  // found in standard output; empty: no report at all
+  bool asUser = false;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
+const FailureCase kFailures[] = {
+    {"FitsNoLayout", [](const fs::path& d) { WriteFileBytes(d / "crowd.bin", CrowdedScreen()); },
+     {"crowd.bin", "--com"}, 4, "scrpack: crowd.bin: the screen fits no layout; nothing written\n",
+     "layout planes: does not fit (14 distinct characters and 13 distinct attributes, at most 12 in a plane)\n"
+     "what to change (rows and columns from 1):\n"
+     "  14 distinct characters, 2 too many; the rarest: 'x' 78h (1 place, at row 2 column 6), "
+     "'y' 79h (2 places, first at row 25 column 79)\n"
+     "  13 distinct attributes, 1 too many; the rarest: 4Fh (1 place, at row 1 column 4)\n"
+     "nothing written\n"},
+    {"DoesNotFitTheAskedLayout",
+     [](const fs::path& d) { WriteFileBytes(d / "two.bin", ScreenOf("abcdefg", "\x01\x02\x03\x04\x05\x06")); },
+     {"two.bin", "-l", "interleaved"}, 4,
+     "scrpack: two.bin: the screen does not fit the interleaved layout; nothing written\n",
+     "layout interleaved: does not fit (13 distinct screen bytes, at most 12)\n"},
+    {"BadListing",
+     [](const fs::path& d) { WriteText(d / "IMAGE.ASM", "\r\n\tdb\t020h,007h;oops\r\n"); },
+     {"IMAGE.ASM"}, 3,
+     "scrpack: IMAGE.ASM: not a screen listing: line 2, column 14: expected a comma, found byte 3Bh ';'\n", ""},
+    {"RawOfTheWrongSize", [](const fs::path& d) { WriteText(d / "short.bin", "abc"); },
+     {"short.bin"}, 3, "scrpack: short.bin: raw screen bytes are exactly 4000 bytes, but the file holds 3\n", ""},
+    {"MissingInput", [](const fs::path&) {}, {"missing.ans", "--com"}, 2,
+     "scrpack: missing.ans: cannot open: No such file or directory\n", ""},
+    {"InputIsAFolder", [](const fs::path& d) { fs::create_directory(d / "art.ans"); }, {"art.ans"}, 2,
+     "scrpack: art.ans: cannot open: Is a directory\n", ""},
+    {"UnreadableInput",
+     [](const fs::path& d) {
+       WriteText(d / "secret.ans", "hi");
+       fs::permissions(d / "secret.ans", fs::perms::none);
+     },
+     {"secret.ans"}, 2, "scrpack: secret.ans: cannot open: Permission denied\n", "", true},
+    {"OutputFolderNotWritable",
+     [](const fs::path& d) {
+       WriteText(d / "art.ans", "hi");
+       fs::create_directory(d / "ro");
+       fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+     },
+     {"art.ans", "-c", "-o", "ro/art"}, 5,
+     "scrpack: ro/art.inc: cannot create a file in its folder: Permission denied\n", "nothing written\n", true},
+    {"OutputFolderMissing", [](const fs::path& d) { WriteText(d / "art.ans", "hi"); },
+     {"art.ans", "-o", "nowhere/art"}, 5,
+     "scrpack: nowhere/art.inc: cannot create a file in its folder: No such file or directory\n",
+     "nothing written\n"},
+    {"SecondOutputCannotBeReplaced",
+     [](const fs::path& d) {
+       WriteText(d / "art.ans", "hi");
+       WriteText(d / "art.inc", "old include");
+       fs::create_directory(d / "art.COM");
+     },
+     {"art.ans", "--com"}, 5, "scrpack: art.COM: cannot be replaced: Is a directory\n", "nothing written\n"},
+};
+
+class FailureTest : public testing::TestWithParam<FailureCase> {};
+
+// Every name under the folder with the text of each file (the tests run as root, so even a file
+// of mode 000 is read).
+std::vector<std::pair<std::string, std::string>> Contents(const fs::path& dir) {
+  std::vector<std::pair<std::string, std::string>> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    contents.emplace_back(entry.path().string(), entry.is_regular_file() ? ReadText(entry.path()) : "(folder)");
+  std::sort(contents.begin(), contents.end());
+  return contents;
+}
+
+TEST_P(FailureTest, SaysWhyAndLeavesNothingBehind) {
+  const FailureCase& c = GetParam();
+  if (c.asUser && !scrpack_test::CanRunAsUser()) GTEST_SKIP() << "cannot run as an ordinary user (no setpriv)";
+  ScratchDir dir;
+  c.prepare(dir.path());
+  const auto before = Contents(dir.path());
+  const auto r = c.asUser ? scrpack_test::RunScrpackAsUser(dir.path(), c.args) : RunScrpack(dir.path(), c.args);
+  EXPECT_EQ(r.exitCode, c.exitCode);
+  EXPECT_EQ(r.err, c.message);
+  if (c.reportPart.empty()) {
+    EXPECT_EQ(r.out, "");
+  } else {
+    EXPECT_NE(r.out.find(c.reportPart), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with("nothing written\n")) << r.out;
+  }
+  EXPECT_EQ(Contents(dir.path()), before) << "the run changed the folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FailureTest, testing::ValuesIn(kFailures),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+}  // namespace
