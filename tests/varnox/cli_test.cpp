@@ -368,12 +368,12 @@ INSTANTIATE_TEST_SUITE_P(
               "Building Dictionary......\r\nRuntime error 100 at 0001:0004.\r\n", 100, false},
         Fault{"TokenPassReadFails", 100, {"FAULT_FILE=in", "FAULT_READ_EIO=1,1"},
               "Phase One Compressing......\r\nRuntime error 100 at 0002:0004.\r\n", 100, false},
-        Fault{"InputHoldsLessThanItsSizeSays", 4096, {"FAULT_FILE=in", "FAULT_READ_CHANGE=0:truncate=5"},
-              "Building Dictionary......\r\n", 9, false,
+        Fault{"InputHoldsLessThanItsSizeSays", 4096, {"FAULT_FILE=in", "FAULT_READ_CHANGE=1:truncate=5"},
+              "Phase One Compressing......\r\n", 9, false,
               "'in' changed while it was read: it measured 4096 bytes, but its bytes ended or went on "
               "at offset 5 "},
-        Fault{"InputHoldsMoreThanItsSizeSays", 100, {"FAULT_FILE=in", "FAULT_READ_CHANGE=0:truncate=150"},
-              "Building Dictionary......\r\n", 9, false,
+        Fault{"InputHoldsMoreThanItsSizeSays", 100, {"FAULT_FILE=in", "FAULT_READ_CHANGE=1:truncate=150"},
+              "Phase One Compressing......\r\n", 9, false,
               "'in' changed while it was read: it measured 100 bytes, but its bytes ended or went on "
               "at offset 100 "},
         Fault{"InputShrinksBetweenPasses", 100, {"FAULT_FILE=in", "FAULT_CLOSE_CHANGE=1:truncate=50"},

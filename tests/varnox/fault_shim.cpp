@@ -1,7 +1,7 @@
 // A preloaded library for fault-injection tests of the programs: it stands between a program and
-// the C library's read, write and close and the nothrow form of new[], and on request makes one of
-// them fail or changes a file behind the program's back. Everything is chosen by environment
-// variables:
+// the C library's read, write, close and malloc and the nothrow form of new[], and on request
+// makes one of them fail or changes a file behind the program's back. Everything is chosen by
+// environment variables:
 //   FAULT_FILE     the file (a path as the program opened it, matched on its last part; a
 //                  trailing * matches any last part that begins with what comes before it) to act on
 //   FAULT_READ_EIO  c,n: once FAULT_FILE has been closed c times, its n-th read (from 1) fails
@@ -16,8 +16,8 @@
 //                   "append=BYTE", "poke=OFFSET,BYTE" (decimal) or "remove"
 //   FAULT_READ_CHANGE  n:action: the same change, just before the first read of FAULT_FILE after
 //                   its n-th close, so that it no longer holds what its size said when opened
-//   FAULT_NEW_FAIL  size,n: the n-th new (std::nothrow) array of exactly size bytes (from 1)
-//                   is not obtained
+//   FAULT_NEW_FAIL  size,n: the n-th request for exactly size bytes of memory (from 1), by
+//                   malloc or by new (std::nothrow) of an array, is refused
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -155,12 +155,38 @@ extern "C" int close(int fd) {
   return result;
 }
 
+namespace {
+
+// FAULT_NEW_FAIL: counts the requests of the size it names; true for the one to refuse.
+bool RefuseAllocation(std::size_t size) {
+  const char* fail = std::getenv("FAULT_NEW_FAIL");
+  if (fail == nullptr || static_cast<long>(size) != std::strtol(fail, nullptr, 10)) return false;
+  static long count = 0;
+  return ++count == std::strtol(std::strchr(fail, ',') + 1, nullptr, 10);
+}
+
+// Set while a new[] of the runtime runs, which may ask malloc in its turn: one request counts once.
+bool insideNew = false;
+
+}  // namespace
+
+// A program whose C++ runtime is linked in obtains its memory from the C library's malloc; one
+// that uses the shared runtime (the sanitizer builds) calls new[] in the runtime, which is
+// interposed below. Either way the request is seen here once.
+extern "C" void* malloc(size_t size) {
+  static auto real = Next<void* (*)(size_t)>("malloc");
+  if (!insideNew && RefuseAllocation(size)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return real(size);
+}
+
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
   static auto real = Next<void* (*)(std::size_t, const std::nothrow_t&)>("_ZnamRKSt9nothrow_t");
-  static long count = 0;
-  const char* fail = std::getenv("FAULT_NEW_FAIL");
-  if (fail != nullptr && static_cast<long>(size) == std::strtol(fail, nullptr, 10) &&
-      ++count == std::strtol(std::strchr(fail, ',') + 1, nullptr, 10))
-    return nullptr;
-  return real(size, tag);
+  if (RefuseAllocation(size)) return nullptr;
+  insideNew = true;
+  void* obtained = real(size, tag);
+  insideNew = false;
+  return obtained;
 }
