@@ -50,6 +50,8 @@ case $mode in
           libc.so.*|libm.so.*|ld-linux*.so.*) package=libc6 ;;
           libstdc++.so.*) package=libstdc++6 ;;
           libgcc_s.so.*) package=libgcc-s1 ;;
+          libasan.so.*) package=libasan ;; # only a sanitizer build loads these two
+          libubsan.so.*) package=libubsan ;;
           *) fail "$(basename "$program") loads $library, which the check does not know" ;;
         esac
         grep -q "^Depends: .*$package" <<<"$info" ||
