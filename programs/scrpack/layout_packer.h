@@ -1,7 +1,8 @@
 // Packing one screen in every layout: the streams and dictionaries each layout gives (with the
-// format library's packer), whether it fits, what it weighs with its unpacker, the check that
-// it unpacks to the screen again (with the library's decoder), and the census of distinct
-// characters and attributes that says what would make a screen fit. Memory only.
+// format library's packer), where the segments layout cuts each plane, whether it fits, what it
+// weighs with its unpacker, the check that it unpacks to the screen again (with the library's
+// decoder), and the census of distinct characters and attributes that says what would make a
+// screen fit. Memory only.
 #pragma once
 
 #include <array>
