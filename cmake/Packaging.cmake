@@ -2,7 +2,7 @@
 #   bin/                              the programs of ZARN_PROGRAMS
 #   share/man/man1/                   a manual for each, docs/man/NAME.1
 #   share/zarn-tools/unpack86/        the 8086 unpacker include files and the demo's source
-#   share/zarn-tools/samples/         the bundled picture and ANSI screen
+#   share/zarn-tools/samples/         the bundled picture and ANSI screens
 #   share/doc/zarn-tools/             the written format and the 8086 routines' documentation
 # cmake --install build --prefix P puts them under P; cpack -G DEB packs the same under /usr.
 
@@ -22,6 +22,7 @@ file(GLOB unpack86_routines CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/unpack86/var
 install(FILES ${unpack86_routines} ${PROJECT_SOURCE_DIR}/unpack86/demo.asm
         DESTINATION ${CMAKE_INSTALL_DATADIR}/${ZARN_SHARE_FOLDER}/unpack86)
 install(FILES ${PROJECT_SOURCE_DIR}/samples/picture.bin ${PROJECT_SOURCE_DIR}/samples/scrgrab-demo.ans
+              ${PROJECT_SOURCE_DIR}/samples/bbs-menu.ans ${PROJECT_SOURCE_DIR}/samples/logo-art.ans
         DESTINATION ${CMAKE_INSTALL_DATADIR}/${ZARN_SHARE_FOLDER}/samples)
 file(GLOB zarn_documents CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${zarn_documents} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${ZARN_SHARE_FOLDER})

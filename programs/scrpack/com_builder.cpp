@@ -21,10 +21,16 @@ std::uint16_t Address(const std::vector<std::uint8_t>& out) {
   return static_cast<std::uint16_t>(kComOrigin + out.size());
 }
 
+// The call at offset callAt of the program is to target.
+void SetCall(std::vector<std::uint8_t>& out, std::size_t callAt, std::uint16_t target) {
+  const auto displacement = static_cast<std::uint16_t>(target - (kComOrigin + callAt + 3));
+  out[callAt + 1] = static_cast<std::uint8_t>(displacement & 0xFF);
+  out[callAt + 2] = static_cast<std::uint8_t>(displacement >> 8);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const ViewerOptions& options) {
-  const UnpackRoutine& routine = RoutineFor(result.layout);
   std::vector<std::uint8_t> out;
   Append(out, {0xB8, 0x03, 0x00, 0xCD, 0x10});  // mov ax, 0003h / int 10h
   if (options.noBlink) Append(out, {0xB8, 0x03, 0x10, 0xB3, 0x00, 0xCD, 0x10});  // mov ax, 1003h / mov bl, 0 / int 10h
@@ -37,10 +43,21 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
   Append(out, {0xB8, 0x03, 0x00, 0xCD, 0x10});  // mov ax, 0003h / int 10h
   Append(out, {0xC3});                          // ret
 
-  // %include SCREEN_INCLUDE: the routine, the call code, then each dictionary and stream.
-  const std::uint16_t routineAt = Address(out);
-  out.insert(out.end(), routine.code.begin(), routine.code.end());
+  // %include SCREEN_INCLUDE: the routines, the call code, then each dictionary and stream (or
+  // the table of the segments).
+  std::uint16_t routineAt = 0;
+  for (const UnpackRoutine* routine : RoutinesFor(result.layout)) {
+    routineAt = Address(out);  // the last one's is the call code's target
+    out.insert(out.end(), routine->code.begin(), routine->code.end());
+  }
   const std::uint16_t entryAt = Address(out);
+  if (result.layout == Layout::kSegments) {
+    const auto tableAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout));
+    Append(out, SegmentsCallCode(tableAt, entryAt, routineAt));
+    Append(out, SegmentTable(result));
+    SetCall(out, callAt, entryAt);
+    return out;
+  }
   std::vector<StreamPlace> places;
   std::uint16_t dataAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout));
   for (const PackedStream& s : result.streams) {
@@ -56,9 +73,7 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
     Append(out, s.dictionary);
     Append(out, s.stream);
   }
-  const auto displacement = static_cast<std::uint16_t>(entryAt - (kComOrigin + callAt + 3));
-  out[callAt + 1] = static_cast<std::uint8_t>(displacement & 0xFF);
-  out[callAt + 2] = static_cast<std::uint8_t>(displacement >> 8);
+  SetCall(out, callAt, entryAt);
   return out;
 }
 

@@ -1,6 +1,6 @@
 // The bytes of BASE.COM, the DOS viewer of one packed screen, laid out without an assembler:
-// the viewer's start (viewer.asm), then what BASE.inc assembles to (the routine, the call code,
-// the dictionaries and streams). Memory only.
+// the viewer's start (viewer.asm), then what BASE.inc assembles to (the routines, the call code,
+// the dictionaries and streams or the table of the segments). Memory only.
 #pragma once
 
 #include <cstdint>

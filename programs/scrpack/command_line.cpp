@@ -83,7 +83,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       } else if (const auto layout = LayoutFromName(value)) {
         o.layout = layout;
       } else {
-        reader.problem = "unknown layout '" + value + "' (interleaved, planes or auto)";
+        reader.problem = "unknown layout '" + value + "' (interleaved, planes, segments or auto)";
       }
     } else if (reader.Value(kInputOption, value)) {
       if (!reader.problem.empty() || value == "auto") {
@@ -133,8 +133,9 @@ std::string HelpText() {
          "      --no-blink       the viewer shows attribute bit 7 as a bright background\n"
          "                       (iCE colours) instead of blinking; needs --com\n"
          "  -l, --layout NAME    interleaved (one stream, at most 12 distinct bytes),\n"
-         "                       planes (characters and attributes, at most 12 each) or\n"
-         "                       auto (default: the smallest whole that fits)\n"
+         "                       planes (characters and attributes, at most 12 each),\n"
+         "                       segments (each plane in segments of at most 12 values:\n"
+         "                       every screen fits) or auto (default: the smallest whole)\n"
          "  -i, --input KIND     ansi, raw, listing or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"
@@ -146,7 +147,7 @@ std::string HelpText() {
          "  1  a wrong option or argument\n"
          "  2  the input cannot be opened or read\n"
          "  3  the input is no screen of its kind (a bad listing, raw bytes not 4000)\n"
-         "  4  no layout fits the screen, or not the one asked for; nothing is written\n"
+         "  4  the layout asked for does not fit the screen; nothing is written\n"
          "  5  an output cannot be written; no output is left behind\n"
          "  6  what was packed does not unpack to the screen (a fault of scrpack)\n";
 }

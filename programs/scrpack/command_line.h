@@ -18,7 +18,7 @@ enum ExitCode : int {
   kExitUsage = 1,         // a wrong option or argument
   kExitUnreadable = 2,    // the input cannot be opened or read
   kExitNotAScreen = 3,    // the input is no screen of its kind (a bad listing, raw bytes not 4000)
-  kExitDoesNotFit = 4,    // no layout fits the screen (or not the one asked for)
+  kExitDoesNotFit = 4,    // the layout asked for does not fit the screen (segments always fits)
   kExitUnwritable = 5,    // an output cannot be written
   kExitCheckFailed = 6,   // what was packed does not unpack to the screen (a fault of scrpack)
 };

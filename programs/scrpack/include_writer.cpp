@@ -37,6 +37,43 @@ std::string Padded(std::string text, std::size_t width) {
   return text + " ";
 }
 
+// "row 3 column 17" of a plane's cell.
+std::string CellPlace(std::size_t cell) {
+  return "row " + std::to_string(cell / 80 + 1) + " column " + std::to_string(cell % 80 + 1);
+}
+
+// The entry and the table of the segments layout, in the order varnox_unpack_segments reads it.
+std::string SegmentsText(const LayoutResult& result, const std::string& label) {
+  const std::string entry = EntryLabel(label);
+  std::string t;
+  t += entry + ":\n";
+  t += "        mov     si, " + label + "_segments\n";
+  t += "        jmp     varnox_unpack_segments  ; it returns to the caller\n";
+  t += "\n";
+  t += "; The segments of the characters, then of the attributes: for each, its dictionary's length,\n";
+  t += "; the dictionary, the cells it covers and its stream (whole); a 0 ends a plane.\n";
+  t += label + "_segments:\n";
+  for (std::size_t k = 0; k < result.streams.size(); ++k) {
+    const PackedStream& s = result.streams[k];
+    const std::string name = label + "_" + std::string(s.labelPart) + "_" + std::to_string(s.segment);
+    const std::size_t first = s.firstOffset / 2;  // its first cell
+    t += "; " + std::string(s.role) + ", segment " + std::to_string(s.segment) + ": " + std::to_string(s.count) +
+         " cells, " + CellPlace(first) + " to " + CellPlace(first + s.count - 1) + "\n";
+    t += name + ":\n";
+    t += "        db      " + std::to_string(s.dictionary.size()) + "\n";
+    t += name + "_dictionary:\n";
+    t += DataLines(s.dictionary);
+    t += "        dw      " + std::to_string(s.count) + "\n";
+    t += name + "_stream:\n";
+    t += DataLines(s.stream);
+    if (k + 1 == result.streams.size() || result.streams[k + 1].role != s.role) {
+      t += label + "_" + std::string(s.labelPart) + "_end:\n";
+      t += "        db      0\n";
+    }
+  }
+  return t;
+}
+
 }  // namespace
 
 std::string LabelFromBaseName(std::string_view baseName) {
@@ -59,9 +96,10 @@ bool IsPlainLabel(std::string_view label) {
 std::string EntryLabel(const std::string& label) { return label + "_unpack"; }
 
 std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
-  const UnpackRoutine& routine = RoutineFor(result.layout);
+  const std::vector<const UnpackRoutine*> routines = RoutinesFor(result.layout);
   const std::string entry = EntryLabel(facts.label);
   const bool planes = result.layout == Layout::kPlanes;
+  const bool segments = result.layout == Layout::kSegments;
   std::size_t streamBytes = 0;
   std::size_t dictionaryBytes = 0;
   for (const PackedStream& s : result.streams) {
@@ -77,21 +115,33 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
   t += "; with ES:DI where the 4000 screen bytes go (B800h:0000h for the colour text screen),\n";
   t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
   t += "; It returns DI advanced by 4000. AX, BX, CX, DL, SI";
-  t += planes ? " and the flags change; DH, BP" : ", BP and the flags change; DH";
-  t += ", SP and\n; the segment registers are kept. Stack: 8 bytes, the call's return address included.\n";
+  t += planes || segments ? " and the flags change; DH, BP" : ", BP and the flags change; DH";
+  t += ", SP and\n; the segment registers are kept. Stack: ";
+  t += segments ? "10" : "8";
+  t += " bytes, the call's return address included.\n";
   t += ";\n";
+  std::string codeParts;
+  std::string shared;
+  for (const UnpackRoutine* routine : routines) {
+    codeParts += std::string(routine->label) + " " + std::to_string(routine->code.size()) + ", ";
+    shared += (shared.empty() ? "" : " and ") + std::string(routine->label);
+  }
   t += "; " + std::to_string(streamBytes) + " bytes of streams, " + std::to_string(dictionaryBytes) +
-       " of dictionaries, " + std::to_string(result.unpackerBytes) + " of code (" +
-       std::string(routine.label) + " " + std::to_string(routine.code.size()) + ", " + entry + " " +
+       " of dictionaries, " +
+       (segments ? std::to_string(result.tableBytes) + " of the segments' headers and ends, " : "") +
+       std::to_string(result.unpackerBytes) + " of code (" + codeParts + entry + " " +
        std::to_string(CallCodeBytes(result.layout)) + "):\n";
   t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
-  t += "; " + std::string(routine.label) + ": a second .inc leaves it out.\n";
+  t += "; " + shared + (routines.size() == 1 ? ": a second .inc leaves it out.\n" : ": a second .inc leaves them out.\n");
   t += "\n        cpu     8086\n\n";
-  t += "%ifndef " + std::string(routine.guard) + "\n";
-  t += "%define " + std::string(routine.guard) + "\n";
-  t += routine.source;
-  if (!routine.source.empty() && routine.source.back() != '\n') t += "\n";
-  t += "%endif\n\n";
+  for (const UnpackRoutine* routine : routines) {
+    t += "%ifndef " + std::string(routine->guard) + "\n";
+    t += "%define " + std::string(routine->guard) + "\n";
+    t += routine->source;
+    if (!routine->source.empty() && routine->source.back() != '\n') t += "\n";
+    t += "%endif\n\n";
+  }
+  if (segments) return t + SegmentsText(result, facts.label);
   for (const PackedStream& s : result.streams)
     t += Padded(StreamLabel(facts.label, s, "count"), 24) + "equ     " + std::to_string(s.count) +
          "    ; " + std::string(s.role) + (s.stride == 2 ? ", every second byte" : "") + "\n";
@@ -108,7 +158,7 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
     t += "        mov     si, " + StreamLabel(facts.label, s, "stream") + "\n";
     t += "        mov     bx, " + StreamLabel(facts.label, s, "dictionary") + "\n";
     t += "        mov     cx, " + StreamLabel(facts.label, s, "count") + "\n";
-    t += "        call    " + std::string(routine.label) + "\n";
+    t += "        call    " + std::string(routines[0]->label) + "\n";
   }
   if (planes) t += "        dec     di                      ; 4000 past the start\n";
   t += "        ret\n";

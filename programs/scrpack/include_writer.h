@@ -1,6 +1,7 @@
 // The text of BASE.inc: a NASM include (cpu 8086) that holds the unpacker of the layout (behind
 // a guard, so that every screen of an intro shares one copy), the screen's call code under the
-// name LABEL_unpack, and its dictionaries, streams and counts. Text only: the driver writes it.
+// name LABEL_unpack, and its dictionaries, streams and counts, or the table of its segments.
+// Text only: the driver writes it.
 #pragma once
 
 #include <string>

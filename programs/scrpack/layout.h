@@ -1,6 +1,8 @@
 // The ways a screen is cut into varnox streams. interleaved: the 4000 bytes as one stream (at
 // most 12 distinct bytes in all); planes: the 2000 characters (even offsets) and the 2000
-// attributes (odd offsets) as two streams, each with a dictionary of its own.
+// attributes (odd offsets) as two streams, each with a dictionary of its own; segments: each
+// plane as consecutive segments, each a stream with a dictionary of its own, so that a plane may
+// hold any number of values (at most 12 in each segment).
 #pragma once
 
 #include <optional>
@@ -8,15 +10,16 @@
 
 namespace scrpack {
 
-enum class Layout { kInterleaved, kPlanes };
+enum class Layout { kInterleaved, kPlanes, kSegments };
 
 // Every layout, in the order the report lists them.
-inline constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kPlanes};
+inline constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kPlanes, Layout::kSegments};
 
 inline std::string_view LayoutName(Layout layout) {
   switch (layout) {
     case Layout::kInterleaved: return "interleaved";
     case Layout::kPlanes: return "planes";
+    case Layout::kSegments: return "segments";
   }
   return "interleaved";
 }

@@ -2,12 +2,16 @@
 #include "layout_packer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "buffer_pack.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
 namespace {
+
+constexpr std::size_t kLongestRun = 34;  // the bytes a run code covers at most
+constexpr std::size_t kEndCodeBits = 6;
 
 std::vector<std::uint8_t> Plane(const ScreenBytes& screen, std::size_t first, std::size_t stride) {
   std::vector<std::uint8_t> plane;
@@ -25,12 +29,13 @@ struct StreamShape {
 std::vector<StreamShape> ShapesOf(Layout layout) {
   switch (layout) {
     case Layout::kInterleaved: return {{"screen", "", 0, 1}};
-    case Layout::kPlanes: return {{"characters", "char", 0, 2}, {"attributes", "attr", 1, 2}};
+    case Layout::kPlanes:
+    case Layout::kSegments: return {{"characters", "char", 0, 2}, {"attributes", "attr", 1, 2}};
   }
   return {};
 }
 
-int CountDistinct(const std::vector<std::uint8_t>& bytes) {
+int CountDistinct(std::span<const std::uint8_t> bytes) {
   std::array<bool, 256> seen{};
   int distinct = 0;
   for (const std::uint8_t b : bytes) {
@@ -40,9 +45,119 @@ int CountDistinct(const std::vector<std::uint8_t>& bytes) {
   return distinct;
 }
 
+
+// The bits of the codes the packer writes for bytes of one value standing together, when
+// nothing equal follows them: singles (a pair is two), or one run code of 10 or 12 bits.
+std::size_t SameValueBits(std::size_t length) {
+  if (length < 3) return 4 * length;
+  return length <= 18 ? 10 : 12;
+}
+
+std::size_t StreamBytesOf(std::size_t tokenBits) { return (tokenBits + kEndCodeBits + 7) / 8; }
+
+// At each cell, the bytes of the token the packer starts there when nothing cuts the plane
+// after it: a run of 3 to 34 equal bytes, or 1 (a single, also the first half of a pair).
+std::vector<std::size_t> TokenLengths(std::span<const std::uint8_t> plane) {
+  std::vector<std::size_t> same(plane.size() + 1, 0);
+  for (std::size_t k = plane.size(); k-- > 0;)
+    same[k] = k + 1 < plane.size() && plane[k + 1] == plane[k] ? same[k + 1] + 1 : 1;
+  std::vector<std::size_t> lengths(plane.size());
+  for (std::size_t k = 0; k < plane.size(); ++k) lengths[k] = same[k] >= 3 ? std::min(same[k], kLongestRun) : 1;
+  return lengths;
+}
+
+// The token bits of cells first to end as a stream of their own: the tokens of the whole plane
+// from first on, with the token that the end cuts coded as what is left of it.
+std::size_t SegmentTokenBits(std::span<const std::uint8_t> plane, std::size_t first, std::size_t end) {
+  std::size_t bits = 0;
+  std::size_t k = first;
+  while (k < end) {
+    std::size_t same = 1;
+    while (k + same < end && same < kLongestRun && plane[k + same] == plane[k]) ++same;
+    const std::size_t length = same >= 3 ? same : 1;
+    bits += SameValueBits(length);
+    k += length;
+  }
+  return bits;
+}
+
+std::size_t SegmentBytes(std::size_t distinct, std::size_t tokenBits) {
+  return kSegmentHeaderBytes + distinct + StreamBytesOf(tokenBits);
+}
+
+std::vector<std::size_t> GreedyStarts(std::span<const std::uint8_t> plane) {
+  std::vector<std::size_t> starts;
+  std::array<bool, 256> seen{};
+  int distinct = 0;
+  for (std::size_t k = 0; k < plane.size(); ++k) {
+    if (k == 0 || (!seen[plane[k]] && distinct == kMaxValues)) {
+      starts.push_back(k);
+      seen = {};
+      distinct = 0;
+    }
+    if (!seen[plane[k]]) ++distinct;
+    seen[plane[k]] = true;
+  }
+  return starts;
+}
+
+// cheapest[j]: the fewest bytes the cells before j can take as whole segments, over every
+// segment [i, j) of at most 12 values that can end there. For one start i the segment grows a
+// cell at a time: the tokens from i are the plane's own up to the token the end cuts, so the
+// size of each longer segment follows from the last in constant time.
+std::vector<std::size_t> CheapestStarts(std::span<const std::uint8_t> plane) {
+  const std::size_t n = plane.size();
+  if (n == 0) return {};
+  const std::vector<std::size_t> lengths = TokenLengths(plane);
+  constexpr std::size_t kUnreached = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> cheapest(n + 1, kUnreached);
+  std::vector<std::size_t> startOf(n + 1, 0);
+  cheapest[0] = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::array<bool, 256> seen{};
+    std::size_t distinct = 0;
+    std::size_t wholeTokenBits = 0;  // of the tokens from i that end before the cut token
+    std::size_t token = i;           // where the token that the end cuts begins
+    for (std::size_t j = i + 1; j <= n; ++j) {
+      const std::uint8_t v = plane[j - 1];
+      if (!seen[v]) {
+        if (distinct == kMaxValues) break;
+        seen[v] = true;
+        ++distinct;
+      }
+      while (j > token + lengths[token]) {
+        wholeTokenBits += SameValueBits(lengths[token]);
+        token += lengths[token];
+      }
+      const std::size_t cost = cheapest[i] + SegmentBytes(distinct, wholeTokenBits + SameValueBits(j - token));
+      if (cost < cheapest[j]) {
+        cheapest[j] = cost;
+        startOf[j] = i;
+      }
+    }
+  }
+  std::vector<std::size_t> starts;
+  for (std::size_t j = n; j > 0; j = startOf[j]) starts.push_back(startOf[j]);
+  std::reverse(starts.begin(), starts.end());
+  return starts;
+}
+
+bool GoodStarts(std::span<const std::size_t> starts, std::size_t cells) {
+  if (starts.empty() || starts[0] != 0) return false;
+  for (std::size_t k = 1; k < starts.size(); ++k)
+    if (starts[k] <= starts[k - 1]) return false;
+  return starts.back() < cells;
+}
+
 }  // namespace
 
 LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
+  if (layout == Layout::kSegments) {
+    const std::vector<std::uint8_t> characters = PlaneOf(screen, 0);
+    const std::vector<std::uint8_t> attributes = PlaneOf(screen, 1);
+    return PackSegmentsAt(screen, SegmentStarts(characters, CutRule::kCheapest),
+                          SegmentStarts(attributes, CutRule::kCheapest));
+  }
   LayoutResult result;
   result.layout = layout;
   result.unpackerBytes = UnpackerBytes(layout);
@@ -76,6 +191,88 @@ LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
   }
   result.fits = true;
   return result;
+}
+
+std::vector<std::uint8_t> PlaneOf(const ScreenBytes& screen, std::size_t first) { return Plane(screen, first, 2); }
+
+std::vector<std::size_t> SegmentStarts(std::span<const std::uint8_t> plane, CutRule rule) {
+  return rule == CutRule::kGreedy ? GreedyStarts(plane) : CheapestStarts(plane);
+}
+
+std::size_t ReckonedPlaneBytes(std::span<const std::uint8_t> plane, std::span<const std::size_t> starts) {
+  std::size_t bytes = kPlaneEndBytes;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : plane.size();
+    const auto distinct = static_cast<std::size_t>(CountDistinct(plane.subspan(starts[k], end - starts[k])));
+    bytes += SegmentBytes(distinct, SegmentTokenBits(plane, starts[k], end));
+  }
+  return bytes;
+}
+
+LayoutResult PackSegmentsAt(const ScreenBytes& screen, std::span<const std::size_t> characterStarts,
+                            std::span<const std::size_t> attributeStarts) {
+  LayoutResult result;
+  result.layout = Layout::kSegments;
+  result.unpackerBytes = UnpackerBytes(Layout::kSegments);
+  const std::vector<StreamShape> shapes = ShapesOf(Layout::kSegments);
+  const std::span<const std::size_t> startsOf[2] = {characterStarts, attributeStarts};
+  for (std::size_t p = 0; p < 2; ++p) {
+    const StreamShape& shape = shapes[p];
+    const std::vector<std::uint8_t> plane = Plane(screen, shape.firstOffset, shape.stride);
+    const std::span<const std::size_t> starts = startsOf[p];
+    if (!GoodStarts(starts, plane.size())) {
+      result.whyNot = "the " + std::string(shape.role) + " are not cut into segments from their first cell on";
+      break;
+    }
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : plane.size();
+      const std::span<const std::uint8_t> cells(plane.data() + starts[k], end - starts[k]);
+      const varnox::PackedBuffer buffer = varnox::PackBuffer(cells);
+      if (buffer.dictionaryTooLarge) {
+        result.whyNot = "segment " + std::to_string(k + 1) + " of the " + std::string(shape.role) + " holds " +
+                        std::to_string(CountDistinct(cells)) + " distinct values, at most " +
+                        std::to_string(kMaxValues);
+        break;
+      }
+      PackedStream packed;
+      packed.role = shape.role;
+      packed.labelPart = shape.labelPart;
+      packed.firstOffset = shape.firstOffset + shape.stride * starts[k];
+      packed.stride = shape.stride;
+      packed.count = cells.size();
+      packed.segment = k + 1;
+      packed.dictionary = buffer.dictionary;
+      packed.stream = buffer.stream;
+      result.dataBytes += packed.dictionary.size() + packed.stream.size() + kSegmentHeaderBytes;
+      result.tableBytes += kSegmentHeaderBytes;
+      result.streams.push_back(std::move(packed));
+    }
+    if (!result.whyNot.empty()) break;
+    result.dataBytes += kPlaneEndBytes;
+    result.tableBytes += kPlaneEndBytes;
+  }
+  if (!result.whyNot.empty()) {
+    result.streams.clear();
+    result.dataBytes = 0;
+    result.tableBytes = 0;
+    return result;
+  }
+  result.fits = true;
+  return result;
+}
+
+std::vector<std::uint8_t> SegmentTable(const LayoutResult& result) {
+  std::vector<std::uint8_t> table;
+  for (std::size_t k = 0; k < result.streams.size(); ++k) {
+    const PackedStream& s = result.streams[k];
+    table.push_back(static_cast<std::uint8_t>(s.dictionary.size()));
+    table.insert(table.end(), s.dictionary.begin(), s.dictionary.end());
+    table.push_back(static_cast<std::uint8_t>(s.count & 0xFF));
+    table.push_back(static_cast<std::uint8_t>(s.count >> 8));
+    table.insert(table.end(), s.stream.begin(), s.stream.end());
+    if (k + 1 == result.streams.size() || result.streams[k + 1].role != s.role) table.push_back(0);
+  }
+  return table;
 }
 
 const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results) {

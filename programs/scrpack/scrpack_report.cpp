@@ -53,6 +53,41 @@ std::string RarestLine(const char* what, const ValueCensus& census, bool charact
   return line + "\n";
 }
 
+std::string CellPlace(std::size_t cell) {
+  return "row " + std::to_string(cell / 80 + 1) + " column " + std::to_string(cell % 80 + 1);
+}
+
+// One line for each segment: where it lies and what it weighs with its header, so that the
+// artist sees which rows cost the most.
+std::string SegmentLines(const LayoutResult& r) {
+  std::string text;
+  for (const PackedStream& s : r.streams) {
+    const std::size_t first = s.firstOffset / 2;
+    text += "  " + std::string(s.role) + " segment " + std::to_string(s.segment) + ": " + CellPlace(first) +
+            " to " + CellPlace(first + s.count - 1) + " (" + Plural(s.count, "cell", "cells") + "), " +
+            Plural(s.dictionary.size(), "value", "values") + ", " +
+            std::to_string(kSegmentHeaderBytes + s.dictionary.size() + s.stream.size()) + " bytes\n";
+  }
+  return text;
+}
+
+// "278 + 295": the bytes of what each plane's segments hold together.
+std::string PlaneSums(const LayoutResult& r, std::size_t (*bytesOf)(const PackedStream&)) {
+  std::size_t sums[2] = {0, 0};
+  for (const PackedStream& s : r.streams) sums[s.firstOffset % 2] += bytesOf(s);
+  return std::to_string(sums[0]) + " + " + std::to_string(sums[1]);
+}
+
+std::string SegmentsLine(const LayoutResult& r) {
+  std::size_t segments[2] = {0, 0};
+  for (const PackedStream& s : r.streams) ++segments[s.firstOffset % 2];
+  return std::to_string(segments[0]) + " + " + std::to_string(segments[1]) + " segments, " +
+         PlaneSums(r, [](const PackedStream& s) { return s.stream.size(); }) + " bytes of streams, " +
+         PlaneSums(r, [](const PackedStream& s) { return s.dictionary.size(); }) + " of dictionaries, " +
+         std::to_string(r.tableBytes) + " of table, " + std::to_string(r.unpackerBytes) + " of unpacker: " +
+         std::to_string(r.WholeBytes()) + " bytes\n" + SegmentLines(r);
+}
+
 }  // namespace
 
 std::string InputLines(const InputFacts& input, const ScreenCensus& census) {
@@ -73,6 +108,10 @@ std::string LayoutLines(const std::vector<LayoutResult>& results) {
     text += "layout " + std::string(LayoutName(r.layout)) + ": ";
     if (!r.fits) {
       text += "does not fit (" + r.whyNot + ")\n";
+      continue;
+    }
+    if (r.layout == Layout::kSegments) {
+      text += SegmentsLine(r);
       continue;
     }
     std::vector<std::string> streams;

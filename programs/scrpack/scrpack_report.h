@@ -1,6 +1,7 @@
 // The text scrpack writes on standard output: what the input was taken for, the census of the
-// screen, every layout's size (or why it does not fit), the choice and the files written; and,
-// when nothing fits, the values an artist would have to change. Text only.
+// screen, every layout's size (or why it does not fit) with the segments of each plane, the
+// choice and the files written; and, when the layout asked for does not fit, the values an
+// artist would have to change. Text only.
 #pragma once
 
 #include <cstdint>

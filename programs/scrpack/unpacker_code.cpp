@@ -18,6 +18,12 @@ constexpr std::uint8_t kStride2UnpackCode[] = {
     0x11, 0x2C, 0x0E, 0x86, 0xC4, 0xAA, 0x47, 0xFE, 0xCC, 0xE0, 0xFA, 0xEB, 0xD9, 0x00,
     0xD2, 0x75, 0x05, 0x8A, 0x14, 0x46, 0x10, 0xD2, 0x10, 0xC0, 0x73, 0xF3, 0xC3};
 
+// nasm -f bin of unpack86/varnox_unpack_segments.asm directly behind varnox_unpack_stride2.asm
+// (the two included in that order at org 0), less the routine's 55 bytes.
+constexpr std::uint8_t kSegmentsLoopCode[] = {
+    0x57, 0xE8, 0x07, 0x00, 0x5F, 0x47, 0xE8, 0x02, 0x00, 0x4F, 0xC3, 0xAC, 0x3C, 0x0C, 0x77, 0xFB,
+    0x98, 0x91, 0xE3, 0x0B, 0x89, 0xF3, 0x01, 0xCE, 0xAD, 0x91, 0xE8, 0xAC, 0xFF, 0xEB, 0xEC, 0xC3};
+
 // The 8086 encodings the call code is made of.
 constexpr std::uint8_t kMovSi = 0xBE;
 constexpr std::uint8_t kMovBx = 0xBB;
@@ -28,6 +34,8 @@ constexpr std::uint8_t kPopDi = 0x5F;
 constexpr std::uint8_t kIncDi = 0x47;
 constexpr std::uint8_t kDecDi = 0x4F;
 constexpr std::uint8_t kRet = 0xC3;
+constexpr std::uint8_t kJmpShort = 0xEB;
+constexpr std::uint8_t kJmpNear = 0xE9;
 
 struct Emitter {
   std::vector<std::uint8_t> bytes;
@@ -48,6 +56,17 @@ struct Emitter {
     Byte(kCallNear);
     Word(static_cast<std::uint16_t>(target - (Here() + 2)));
   }
+  // Short when the target is in reach of one byte, as NASM assembles a plain jmp.
+  void Jump(std::uint16_t target) {
+    const int shortDistance = static_cast<int>(static_cast<std::int16_t>(static_cast<std::uint16_t>(target - (Here() + 2))));
+    if (shortDistance >= -128 && shortDistance <= 127) {
+      Byte(kJmpShort);
+      Byte(static_cast<std::uint8_t>(shortDistance & 0xFF));
+      return;
+    }
+    Byte(kJmpNear);
+    Word(static_cast<std::uint16_t>(target - (Here() + 2)));
+  }
   void UnpackOne(const StreamPlace& place, std::uint16_t routine) {
     MovImmediate(kMovSi, place.stream);
     MovImmediate(kMovBx, place.dictionary);
@@ -63,7 +82,14 @@ const UnpackRoutine& RoutineFor(Layout layout) {
                                     kSmallUnpackSource};
   static const UnpackRoutine kStride2{"varnox_unpack_stride2", "VARNOX_UNPACK_STRIDE2_INCLUDED",
                                       kStride2UnpackCode, kStride2UnpackSource};
-  return layout == Layout::kPlanes ? kStride2 : kSmall;
+  return layout == Layout::kInterleaved ? kSmall : kStride2;
+}
+
+std::vector<const UnpackRoutine*> RoutinesFor(Layout layout) {
+  static const UnpackRoutine kLoop{"varnox_unpack_segments", "VARNOX_UNPACK_SEGMENTS_INCLUDED", kSegmentsLoopCode,
+                                   kSegmentsLoopSource};
+  if (layout == Layout::kSegments) return {&RoutineFor(layout), &kLoop};
+  return {&RoutineFor(layout)};
 }
 
 std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
@@ -73,6 +99,8 @@ std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> s
     case Layout::kInterleaved:
       out.UnpackOne(streams[0], routine);
       break;
+    case Layout::kSegments:
+      return SegmentsCallCode(streams.empty() ? 0 : streams[0].stream, at, routine);
     case Layout::kPlanes:
       // The characters from DI on, the attributes from DI+1 on; the stride-2 routine leaves DI
       // 4000 past where it began, so the start is kept on the stack in between.
@@ -88,11 +116,23 @@ std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> s
   return out.bytes;
 }
 
+std::vector<std::uint8_t> SegmentsCallCode(std::uint16_t table, std::uint16_t at, std::uint16_t loop) {
+  Emitter out{{}, at};
+  out.MovImmediate(kMovSi, table);
+  out.Jump(loop);
+  return out.bytes;
+}
+
 std::size_t CallCodeBytes(Layout layout) {
+  if (layout == Layout::kSegments) return SegmentsCallCode(0, sizeof kSegmentsLoopCode, 0).size();
   const StreamPlace none[2] = {};
   return CallCode(layout, none, 0, 0).size();
 }
 
-std::size_t UnpackerBytes(Layout layout) { return RoutineFor(layout).code.size() + CallCodeBytes(layout); }
+std::size_t UnpackerBytes(Layout layout) {
+  std::size_t bytes = CallCodeBytes(layout);
+  for (const UnpackRoutine* routine : RoutinesFor(layout)) bytes += routine->code.size();
+  return bytes;
+}
 
 }  // namespace scrpack

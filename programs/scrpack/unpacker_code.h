@@ -1,6 +1,7 @@
 // The 8086 code that goes into what scrpack writes: the unpacker routines of unpack86/ (their
 // machine code, for the .COM, and their source, for the .inc) and the call code of one screen,
-// which sets up and calls the routine for each stream of a layout. The machine code here is the
+// which sets up and calls the routine for each stream of a layout, or hands the table of the
+// segments to the loop that walks it. The machine code here is the
 // bytes NASM makes of those sources; the tests hold the two together.
 #pragma once
 
@@ -21,9 +22,13 @@ struct UnpackRoutine {
   std::string_view source;  // the text of its file in unpack86/
 };
 
-// varnox_unpack for interleaved (one stream, every byte), varnox_unpack_stride2 for planes
-// (every second byte).
+// The routine that decodes the layout's streams: varnox_unpack for interleaved (one stream,
+// every byte), varnox_unpack_stride2 for planes and segments (every second byte).
 const UnpackRoutine& RoutineFor(Layout layout);
+// The routines of the layout in the order they stand in the .inc and the .COM: the decoding
+// routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
+// makes of it directly behind varnox_unpack_stride2, whose call it holds).
+std::vector<const UnpackRoutine*> RoutinesFor(Layout layout);
 
 // Where one stream of the screen lies once assembled.
 struct StreamPlace {
@@ -33,17 +38,24 @@ struct StreamPlace {
 };
 
 // The bytes of the call code at address at, the routine's entry at routine, for the streams of
-// the layout in order: ES:DI in, DI advanced by 4000 out, as the .inc says.
+// the layout in order: ES:DI in, DI advanced by 4000 out, as the .inc says. For segments the
+// one place given is the table's (in its stream), and routine is the loop's entry: it is
+// SegmentsCallCode.
 std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
                                    std::uint16_t at, std::uint16_t routine);
-// Its size, which no address changes.
+// The call code of a screen in the segments layout at address at: SI = the table, then on to
+// the loop at loop, which returns to the screen's caller.
+std::vector<std::uint8_t> SegmentsCallCode(std::uint16_t table, std::uint16_t at, std::uint16_t loop);
+// The size of the call code, which no address changes (in the segments layout it stands
+// directly behind the loop).
 std::size_t CallCodeBytes(Layout layout);
 
-// What the layout adds as code to an intro: the routine and the call code.
+// What the layout adds as code to an intro: the routines and the call code.
 std::size_t UnpackerBytes(Layout layout);
 
 // The text of the routines' files, generated from unpack86/ by the build.
 extern const std::string_view kSmallUnpackSource;
 extern const std::string_view kStride2UnpackSource;
+extern const std::string_view kSegmentsLoopSource;
 
 }  // namespace scrpack

@@ -66,8 +66,8 @@ case $mode in
 esac
 
 share=$root/share/zarn-tools
-for file in unpack86/varnox_unpack.asm unpack86/varnox_unpack_fast.asm unpack86/demo.asm \
-  samples/picture.bin samples/scrgrab-demo.ans; do
+for file in unpack86/varnox_unpack.asm unpack86/varnox_unpack_fast.asm unpack86/varnox_unpack_segments.asm \
+  unpack86/demo.asm samples/picture.bin samples/scrgrab-demo.ans samples/bbs-menu.ans samples/logo-art.ans; do
   [ -f "$share/$file" ] || fail "share/zarn-tools/$file is not installed"
 done
 [ -f "$root/share/doc/zarn-tools/FORMAT.md" ] || fail "share/doc/zarn-tools/FORMAT.md is not installed"

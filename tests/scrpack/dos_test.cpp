@@ -3,10 +3,16 @@
 // B800h:0000h and the video state, and AFTER.COM saves the state once the viewer is back in
 // DOS. The screen must be the packed one (for ANSI art: what NASM makes of scrgrab's
 // IMAGE.ASM), with the cursor hidden, blinking as asked, and the text mode restored after.
+// Crowded screens go through the segments layout, one of them with cuts inside runs that only
+// the library's own cut list makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
+#include "com_builder.h"
+#include "layout_packer.h"
 #include "scrpack_test_support.h"
 
 namespace {
@@ -21,15 +27,14 @@ using scrpack_test::ScreenOf;
 using scrpack_test::WriteFileBytes;
 namespace fs = std::filesystem;
 
-fs::path Sample() { return scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans"; }
-
 struct DosCase {
   const char* label;
   const char* folder;  // 8.3
   std::vector<std::string> args;  // scrpack's, on the input in the folder
-  bool sample;                    // the input: the sample art, or the raw screen below
+  const char* sample;             // the input: ANSI art of samples/, or (nullptr) raw below
   bool intro;                     // run the README's intro instead of the .COM
   bool blinking;
+  bool cutsInsideRuns = false;    // the raw screen's .COM laid out by the library, cut by hand
 };
 
 void PrintTo(const DosCase& c, std::ostream* os) { *os << c.label; }
@@ -39,20 +44,54 @@ Bytes BrightScreen() {
   return ScreenOf("\xB0\xB1\xB2\xDB\xDC\xDF" "ABCxyz", std::string("\x8F\x1E\xCA\x07\xF0\x4E\x9B\x70\xE1\x2D\xB3\x05", 12));
 }
 
+// Every character differs from the one before it (100 in turn); the attributes are runs of a
+// row each, 14 colours down the screen.
+Bytes EveryCellNew() {
+  Bytes screen(4000);
+  for (std::size_t cell = 0; cell < 2000; ++cell) {
+    screen[2 * cell] = static_cast<std::uint8_t>(0x20 + cell % 100);
+    screen[2 * cell + 1] = static_cast<std::uint8_t>(0x01 + cell / 80 % 14 * 0x11);
+  }
+  return screen;
+}
+
+// EveryCellNew cut as the greedy rule cuts it, and the attributes also inside their runs: a
+// cell into a row, in the middle of rows, a cell before a row's end, and single cells.
+std::vector<std::uint8_t> CutInsideRunsCom() {
+  scrpack::ScreenBytes screen{};
+  const Bytes bytes = EveryCellNew();
+  std::copy(bytes.begin(), bytes.end(), screen.begin());
+  const std::vector<std::uint8_t> characters = scrpack::PlaneOf(screen, 0);
+  const std::vector<std::uint8_t> attributes = scrpack::PlaneOf(screen, 1);
+  std::vector<std::size_t> starts = scrpack::SegmentStarts(attributes, scrpack::CutRule::kGreedy);
+  for (const std::size_t cut : {1U, 40U, 79U, 500U, 501U, 502U, 1234U, 1999U}) starts.push_back(cut);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  const scrpack::LayoutResult r =
+      scrpack::PackSegmentsAt(screen, scrpack::SegmentStarts(characters, scrpack::CutRule::kGreedy), starts);
+  if (!r.fits || !scrpack::VerifyLayout(r, screen).empty()) return {};
+  return scrpack::ViewerProgram(r, scrpack::ViewerOptions{});
+}
+
 const DosCase kCases[] = {
-    {"SamplePlanes", "PLANES", {"art.ans", "--com"}, true, false, true},
-    {"SamplePlanesNoBlink", "NOBLINK", {"art.ans", "--com", "--no-blink"}, true, false, false},
-    {"SampleInterleaved", "INTER", {"art.ans", "-c", "-l", "interleaved"}, true, false, true},
-    {"BrightBackgroundsNoBlink", "BRIGHT", {"art.bin", "--com", "--no-blink"}, false, false, false},
-    {"BrightBackgroundsBlinking", "BLINK", {"art.bin", "--com"}, false, false, true},
-    {"ReadmeIntro", "INTRO", {"art.ans"}, true, true, true},
+    {"SamplePlanes", "PLANES", {"art.ans", "--com"}, "scrgrab-demo.ans", false, true},
+    {"SamplePlanesNoBlink", "NOBLINK", {"art.ans", "--com", "--no-blink"}, "scrgrab-demo.ans", false, false},
+    {"SampleInterleaved", "INTER", {"art.ans", "-c", "-l", "interleaved"}, "scrgrab-demo.ans", false, true},
+    {"SampleSegments", "SEGS", {"art.ans", "-c", "-l", "segments"}, "scrgrab-demo.ans", false, true},
+    {"BrightBackgroundsNoBlink", "BRIGHT", {"art.bin", "--com", "--no-blink"}, nullptr, false, false},
+    {"BrightBackgroundsBlinking", "BLINK", {"art.bin", "--com"}, nullptr, false, true},
+    {"ReadmeIntro", "INTRO", {"art.ans"}, "scrgrab-demo.ans", true, true},
+    {"MenuInSegments", "MENU", {"art.ans", "--com"}, "bbs-menu.ans", false, true},
+    {"ArtInSegmentsNoBlink", "LOGO", {"art.ans", "--com", "--no-blink"}, "logo-art.ans", false, false},
+    {"MenuInTheReadmeIntro", "MENUINTR", {"art.ans"}, "bbs-menu.ans", true, true},
+    {"EveryCellNewCutInsideRuns", "CUTS", {}, nullptr, false, true, true},
 };
 
 struct Batch {
   std::string skip;
   std::string setupError;
   ScratchDir dir;
-  Bytes sampleScreen;
+  std::map<std::string, Bytes> sampleScreens;  // by the sample's name
 };
 
 Batch& TheBatch() {
@@ -67,23 +106,36 @@ std::string PrepareBatch(Batch& b) {
   if (Assemble(root, {"-o", "WATCH.COM", watch.string()}, log) != 0 ||
       Assemble(root, {"-DAFTER", "-o", "AFTER.COM", watch.string()}, log) != 0)
     return "watch.asm does not assemble: " + log;
-  // The sample's screen as scrgrab captures it and NASM assembles it.
-  fs::copy_file(Sample(), root / "art.ans");
-  const auto grab = scrpack_test::RunScrgrab(root, {"art.ans"});
-  if (grab.exitCode != 0) return "scrgrab failed: " + grab.err;
-  if (Assemble(root, {"-o", "IMAGE.BIN", "IMAGE.ASM"}, log) != 0) return "IMAGE.ASM does not assemble: " + log;
-  b.sampleScreen = ReadFileBytes(root / "IMAGE.BIN");
+  // Each sample's screen as scrgrab captures it and NASM assembles it.
+  for (const DosCase& c : kCases) {
+    if (c.sample == nullptr || b.sampleScreens.count(c.sample) > 0) continue;
+    fs::copy_file(scrpack_test::SourceRoot() / "samples" / c.sample, root / "art.ans", fs::copy_options::overwrite_existing);
+    const auto grab = scrpack_test::RunScrgrab(root, {"art.ans"});
+    if (grab.exitCode != 0) return "scrgrab failed: " + grab.err;
+    if (Assemble(root, {"-o", "IMAGE.BIN", "IMAGE.ASM"}, log) != 0) return "IMAGE.ASM does not assemble: " + log;
+    b.sampleScreens[c.sample] = ReadFileBytes(root / "IMAGE.BIN");
+  }
   std::vector<std::string> commands{"WATCH.COM"};
   for (const DosCase& c : kCases) {
     const fs::path dir = root / c.folder;
     fs::create_directory(dir);
-    if (c.sample) {
-      fs::copy_file(Sample(), dir / "art.ans");
+    if (c.cutsInsideRuns) {
+      const Bytes com = CutInsideRunsCom();
+      if (com.empty()) return std::string(c.label) + ": the library did not pack the screen";
+      WriteFileBytes(dir / "art.COM", com);
+      commands.insert(commands.end(), {std::string("CD \\") + c.folder, "art.COM", "\\AFTER.COM"});
+      continue;
+    }
+    if (c.sample != nullptr) {
+      fs::copy_file(scrpack_test::SourceRoot() / "samples" / c.sample, dir / "art.ans");
     } else {
       WriteFileBytes(dir / "art.bin", BrightScreen());
     }
     const auto r = RunScrpack(dir, c.args);
     if (r.exitCode != 0) return std::string(c.label) + ": scrpack failed: " + r.err;
+    if (c.sample != nullptr && std::string(c.sample) != "scrgrab-demo.ans" &&
+        r.out.find("\nchosen: segments (the smallest that fits)\n") == std::string::npos)
+      return std::string(c.label) + ": the crowded screen is not packed in segments: " + r.out;
     std::string program = "art.COM";
     if (c.intro) {
       fs::copy_file(scrpack_test::SourceRoot() / "programs" / "scrpack" / "intro_example.asm", dir / "intro.asm");
@@ -116,7 +168,7 @@ TEST_P(InDosbox, ShowsThePackedScreenAndRestoresTheTextMode) {
   ASSERT_EQ(b.setupError, "");
   const DosCase& c = GetParam();
   const fs::path dir = b.dir.path() / c.folder;
-  const Bytes expected = c.sample ? b.sampleScreen : BrightScreen();
+  const Bytes expected = c.cutsInsideRuns ? EveryCellNew() : c.sample != nullptr ? b.sampleScreens[c.sample] : BrightScreen();
   ASSERT_EQ(expected.size(), 4000U);
   const Bytes shown = ReadFileBytes(dir / "SHOWN.BIN");
   ASSERT_EQ(shown.size(), 4000U) << "the program never waited for a key";

@@ -47,6 +47,27 @@ TEST_P(RoutineTest, MachineCodeIsWhatNasmMakesOfUnpack86) {
   EXPECT_EQ(std::string(routine.label) + ".asm", GetParam().file);
 }
 
+TEST(Routine, TheSegmentsLoopIsWhatNasmMakesOfItBehindTheStride2Routine) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  const fs::path unpack86 = scrpack_test::SourceRoot() / "unpack86";
+  WriteText(dir.path() / "both.asm",
+            "org 0\n%include \"varnox_unpack_stride2.asm\"\n%include \"varnox_unpack_segments.asm\"\n");
+  std::string log;
+  ASSERT_EQ(Assemble(dir.path(), {"-I", unpack86.string() + "/", "-o", "both.bin", "both.asm"}, log), 0) << log;
+  const std::vector<const scrpack::UnpackRoutine*> routines = scrpack::RoutinesFor(Layout::kSegments);
+  ASSERT_EQ(routines.size(), 2U);
+  EXPECT_EQ(routines[0], &scrpack::RoutineFor(Layout::kPlanes));
+  Bytes ours(routines[0]->code.begin(), routines[0]->code.end());
+  ours.insert(ours.end(), routines[1]->code.begin(), routines[1]->code.end());
+  EXPECT_EQ(ours, ReadFileBytes(dir.path() / "both.bin"));
+  const std::string source = ReadText(unpack86 / "varnox_unpack_segments.asm");
+  EXPECT_EQ(std::string(routines[1]->source), source) << "the build copies the source as it is";
+  EXPECT_EQ(std::string(routines[1]->label), "varnox_unpack_segments");
+  EXPECT_NE(source.find("; Size: " + std::to_string(routines[1]->code.size()) + " bytes "), std::string::npos)
+      << "the size its header states";
+}
+
 INSTANTIATE_TEST_SUITE_P(Routines, RoutineTest,
                          testing::Values(RoutineCase{Layout::kInterleaved, "varnox_unpack.asm"},
                                          RoutineCase{Layout::kPlanes, "varnox_unpack_stride2.asm"}),
@@ -56,6 +77,7 @@ struct ViewerCase {
   const char* label;
   const char* layout;
   bool noBlink;
+  const char* sample = "scrgrab-demo.ans";
 };
 
 void PrintTo(const ViewerCase& c, std::ostream* os) { *os << c.label; }
@@ -65,7 +87,7 @@ class ViewerTest : public testing::TestWithParam<ViewerCase> {};
 TEST_P(ViewerTest, ComIsWhatNasmMakesOfTheViewerAroundTheInclude) {
   SKIP_WITHOUT_NASM();
   ScratchDir dir;
-  fs::copy_file(Sample(), dir.path() / "art.ans");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / GetParam().sample, dir.path() / "art.ans");
   std::vector<std::string> args{"art.ans", "--com", "--layout", GetParam().layout};
   if (GetParam().noBlink) args.push_back("--no-blink");
   const auto r = RunScrpack(dir.path(), args);
@@ -89,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Viewers, ViewerTest,
                          testing::Values(ViewerCase{"Planes", "planes", false},
                                          ViewerCase{"PlanesNoBlink", "planes", true},
                                          ViewerCase{"Interleaved", "interleaved", false},
-                                         ViewerCase{"InterleavedNoBlink", "interleaved", true}),
+                                         ViewerCase{"InterleavedNoBlink", "interleaved", true},
+                                         ViewerCase{"SegmentsOneAPlane", "segments", false},
+                                         ViewerCase{"SegmentsOfAMenu", "segments", false, "bbs-menu.ans"},
+                                         ViewerCase{"SegmentsOfArtNoBlink", "segments", true, "logo-art.ans"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 TEST(Include, TwoScreensShareOneRoutineAndNasmStaysAn8086) {
@@ -113,6 +138,34 @@ TEST(Include, TwoScreensShareOneRoutineAndNasmStaysAn8086) {
   EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - scrpack::RoutineFor(Layout::kPlanes).code.size());
   WriteText(dir.path() / "186.asm", "org 100h\n%include \"one.inc\"\nshl ax, 4\n");
   EXPECT_NE(Assemble(dir.path(), {"-o", "186.bin", "186.asm"}, log), 0) << "a 186 instruction got in after the .inc";
+}
+
+TEST(Include, ScreensInPlanesAndInSegmentsShareTheRoutineAndTheLoop) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "menu.ans");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "logo-art.ans", dir.path() / "logo.ans");
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "one"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"menu.ans", "-o", "two"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"logo.ans", "-o", "three"}).exitCode, 0);
+  std::string log;
+  std::size_t alone = 0;
+  for (const char* base : {"one", "two", "three"}) {
+    WriteText(dir.path() / "alone.asm", std::string("org 0\n%include \"") + base + ".inc\"\n");
+    ASSERT_EQ(Assemble(dir.path(), {"-o", "alone.bin", "alone.asm"}, log), 0) << log;
+    alone += fs::file_size(dir.path() / "alone.bin");
+  }
+  WriteText(dir.path() / "all.asm",
+            "org 100h\ncall one_unpack\ncall two_unpack\ncall three_unpack\nret\n"
+            "%include \"one.inc\"\n%include \"two.inc\"\n%include \"three.inc\"\n");
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "all.bin", "all.asm"}, log), 0) << log;
+  const std::size_t caller = 3 * 3 + 1;
+  const std::size_t routine = scrpack::RoutineFor(Layout::kPlanes).code.size();
+  const std::size_t loop = scrpack::RoutinesFor(Layout::kSegments)[1]->code.size();
+  // The routine twice and the loop once fewer; the third screen's jump to the loop, past the
+  // second screen's table, takes a near jump (one byte more).
+  EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - 2 * routine - loop + 1);
 }
 
 TEST(Include, TheReadmeIntroIsTheExampleAndAssembles) {

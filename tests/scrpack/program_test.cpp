@@ -36,7 +36,7 @@ TEST(Program, HelpAndVersion) {
     const auto r = RunScrpack(dir.path(), {option});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.starts_with("Usage: scrpack [options] INPUT\n")) << r.out;
-    EXPECT_NE(r.out.find("  4  no layout fits the screen"), std::string::npos);
+    EXPECT_NE(r.out.find("  4  the layout asked for does not fit the screen; nothing is written\n"), std::string::npos);
     EXPECT_EQ(r.err, "");
   }
   const auto r = RunScrpack(dir.path(), {"--version"});
@@ -71,7 +71,7 @@ const UsageCase kUsageCases[] = {
     {"UnknownOption", {"--frobnicate", "art.ans"}, "unknown option '--frobnicate'"},
     {"OutputWithoutValue", {"art.ans", "-o"}, "option -o needs a value"},
     {"OutputFolder", {"art.ans", "-o", "out/"}, "-o takes a name without its extension, not a folder ('out/')"},
-    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes or auto)"},
+    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments or auto)"},
     {"UnknownKind", {"-i", "gif", "art.ans"}, "unknown input kind 'gif' (ansi, raw, listing or auto)"},
     {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer: give --com too"},
     {"BadLabel", {"--label", "9lives", "art.ans"}, "the label '9lives' is no plain NASM name (a letter or _, then letters, digits, _)"},
@@ -96,6 +96,16 @@ TEST(Program, PacksTheSampleAsTheGoldenFilesSay) {
                   ReadText(scrpack_test::SourceRoot() / "unpack86" / "varnox_unpack_stride2.asm"));
   EXPECT_EQ(ReadText(dir.path() / "scrgrab-demo.inc"), include);
   EXPECT_EQ(FolderListing(dir.path()), (Names{"scrgrab-demo.COM", "scrgrab-demo.ans", "scrgrab-demo.inc"}));
+}
+
+TEST(Program, PacksACrowdedScreenInSegmentsAsTheGoldenReportSays) {
+  ScratchDir dir;
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "bbs-menu.ans");
+  const auto r = RunScrpack(dir.path(), {"bbs-menu.ans", "--com"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, ReadText(Golden("bbs-menu-report.txt")));
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"bbs-menu.COM", "bbs-menu.ans", "bbs-menu.inc"}));
 }
 
 TEST(Program, ReportsAForcedLayoutAndKind) {
@@ -160,7 +170,7 @@ TEST(Program, SaysWhenTheDisplayScrolled) {
       << r.out;
 }
 
-// A raw screen of 14 characters and 13 attributes: it fits no layout.
+// A raw screen of 14 characters and 13 attributes: it fits neither interleaved nor planes.
 Bytes CrowdedScreen() {
   Bytes screen = ScreenOf("ABCDEFGHIJKL", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
   screen[2 * 85] = 'x';     // row 2, column 6
@@ -168,6 +178,26 @@ Bytes CrowdedScreen() {
   screen[2 * 1998] = 'y';
   screen[2 * 3 + 1] = 0x4F; // row 1, column 4
   return screen;
+}
+
+TEST(Program, EveryScreenFitsTheSegments) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "crowd.bin", CrowdedScreen());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"crowd.bin"}, std::vector<std::string>{"crowd.bin", "-l", "segments"}}) {
+    const auto r = RunScrpack(dir.path(), args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\nlayout planes: does not fit (14 distinct characters and 13 distinct attributes, at most "
+                         "12 in a plane)\nlayout segments: 4 + 2 segments, "),
+              std::string::npos)
+        << r.out;
+    // The odd 'x' gets a segment of its own.
+    EXPECT_NE(r.out.find("\n  characters segment 2: row 2 column 5 to row 2 column 6 (2 cells), 2 values, 7 bytes\n"),
+              std::string::npos);
+    EXPECT_NE(r.out.find(args.size() == 1 ? "\nchosen: segments (the smallest that fits)\n" : "\nchosen: segments (as asked)\n"),
+              std::string::npos)
+        << r.out;
+  }
 }
 
 struct FailureCase {
@@ -183,9 +213,9 @@ struct FailureCase {
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
 
 const FailureCase kFailures[] = {
-    {"FitsNoLayout", [](const fs::path& d) { WriteFileBytes(d / "crowd.bin", CrowdedScreen()); },
-     {"crowd.bin", "--com"}, 4, "scrpack: crowd.bin: the screen fits no layout; nothing written\n",
-     "layout planes: does not fit (14 distinct characters and 13 distinct attributes, at most 12 in a plane)\n"
+    {"DoesNotFitThePlanesAskedFor", [](const fs::path& d) { WriteFileBytes(d / "crowd.bin", CrowdedScreen()); },
+     {"crowd.bin", "--com", "--layout", "planes"}, 4,
+     "scrpack: crowd.bin: the screen does not fit the planes layout; nothing written\n",
      "what to change (rows and columns from 1):\n"
      "  14 distinct characters, 2 too many; the rarest: 'x' 78h (1 place, at row 2 column 6), "
      "'y' 79h (2 places, first at row 25 column 79)\n"
