@@ -81,14 +81,23 @@ void WakeCoders(Pipeline& p) {
 }
 
 // A coding thread takes two blocks at a time and codes them one after the other: the second is
-// mostly read by the time the first is coded, so the reader wakes a sleeping coding thread for
-// at most every other block.
+// mostly read by the time the first is coded, so that half the blocks need no wake at all.
 constexpr std::uint64_t kBlocksPerTake = 2;
 // The blocks in flight, and so the memory, are bounded (see RunThreadedReads): more coding
 // threads than can hold blocks of their own would only wait.
 constexpr unsigned kMostCoders = 14;
 
 bool NeverFills(void*, const std::uint8_t*, std::size_t) { return false; }
+
+// Wakes the coding threads asleep on the blocks from `from` on that have been read. The coding
+// threads call it after each block and the joiner for the block it waits on, so the reader
+// never stops for a wake: a coding thread is woken by one that has just finished (or by the
+// joiner), while the reader reads on.
+void WakeCodersOfReadBlocks(Pipeline& p, std::uint64_t from) {
+  const std::uint64_t read = p.published.load();
+  for (std::uint64_t sequence = from; sequence < read && sequence < from + p.slotCount; ++sequence)
+    Wake(p.slots[sequence % p.slotCount].coder);
+}
 
 // Each coding thread takes the next two blocks and codes their pieces in order.
 void CodePieces(Pipeline& p) {
@@ -121,6 +130,7 @@ void CodePieces(Pipeline& p) {
         record.done.store(true);
         Wake(p.joiner);
       }
+      WakeCodersOfReadBlocks(p, sequence + 1);
     }
   }
 }
@@ -167,7 +177,6 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
     last1 = data[got - 1];
     position += static_cast<std::int64_t>(got);
     p.published.store(sequence + 1);
-    Wake(slot->coder);
     Wake(p.joiner);
   }
   if (end.end == ThreadedEnd::kDone) {
@@ -198,6 +207,7 @@ ThreadedResult JoinBlocks(Pipeline& p, VarnoxRun& run, PieceJoiner joiner) {
     int stop = kKeepGoing;
     for (std::size_t i = 0; i < slot.pieceCount && stop == kKeepGoing; ++i) {
       PieceRecord& record = slot.pieces[i];
+      if (i == 0 && !record.done.load()) WakeCodersOfReadBlocks(p, sequence);
       Await(p.joiner, [&] { return record.done.load(); });
       stop = joiner(run, record, slot.data.get() + record.start, slot.out.get() + record.start);
     }
