@@ -1,7 +1,25 @@
 // The passes on pieces coded apart and joined in order.
 #include "chunk_pass.h"
 
+#include <bit>
+#include <cstring>
+
 namespace varnox {
+namespace {
+
+std::uint64_t BigEndian64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+void StoreBigEndian64(std::uint8_t* p, std::uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, sizeof v);
+}
+
+}  // namespace
 
 TokenPiece EncodeTokenPiece(const Dictionary& dictionary, const std::uint8_t* piece,
                             std::size_t size, int before, BlockWriter& out) {
@@ -67,7 +85,14 @@ bool JoinBitPiece(BitCoder& coder, const BitPiece& piece, std::size_t size,
       std::uint8_t* to = writer.outBuf + writer.outCount;
       const std::uint8_t* from = bytes + at;
       to[0] = static_cast<std::uint8_t>(carry << (8 - pending) | from[0] >> pending);
-      for (std::size_t j = 1; j < n; ++j)
+      std::size_t j = 1;
+      // Eight bytes at a time: bytes j to j + 7 out are the piece's bits from 8j - pending on,
+      // the eight bytes from j shifted right with the low bits of byte j - 1 on top.
+      for (; j + 8 <= n; j += 8) {
+        const std::uint64_t next = BigEndian64(from + j);
+        StoreBigEndian64(to + j, next >> pending | std::uint64_t{from[j - 1]} << (64 - pending));
+      }
+      for (; j < n; ++j)
         to[j] = static_cast<std::uint8_t>(from[j - 1] << (8 - pending) | from[j] >> pending);
       carry = from[n - 1] & ((1u << pending) - 1u);
       writer.outCount += n;

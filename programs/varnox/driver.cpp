@@ -103,8 +103,10 @@ int BitCodePieceJoiner(VarnoxRun& run, const PieceRecord& record, const std::uin
   return BitCodeStep(run, piece + coded.head, record.size - coded.head);
 }
 
-// How many threads the passes may use: one per core, or VARNOX_THREADS. VARNOX_PIECE_BYTES
-// (for the tests) cuts every block into pieces of that many bytes and spreads inputs of any size.
+// How many threads the passes may use: one per core, or at most VARNOX_THREADS, which is taken
+// as it is also above the number of cores (so the tests run many threads on any machine).
+// VARNOX_PIECE_BYTES (for the tests) cuts every block into pieces of that many bytes and spreads
+// inputs of any size.
 ThreadSettings ThreadSettingsFromEnvironment() {
   ThreadSettings settings;
   settings.threads = std::max(1u, std::thread::hardware_concurrency());

@@ -80,41 +80,57 @@ void WakeCoders(Pipeline& p) {
   for (std::uint64_t i = 0; i < p.slotCount; ++i) Wake(p.slots[i].coder);
 }
 
-// One thread reads every block, about 8 microseconds for each from the page cache, and a coding
-// thread takes 20 to 40 for one: four of them keep up with the reader, and more only wait.
-constexpr unsigned kMostCoders = 4;
+// A coding thread takes two blocks at a time and codes them one after the other: the second is
+// mostly read by the time the first is coded, so that half the blocks need no wake at all.
+constexpr std::uint64_t kBlocksPerTake = 2;
+// The blocks in flight, and so the memory, are bounded (see RunThreadedReads): more coding
+// threads than can hold blocks of their own would only wait.
+constexpr unsigned kMostCoders = 14;
 
 bool NeverFills(void*, const std::uint8_t*, std::size_t) { return false; }
 
-// Each coding thread takes the next block and codes its pieces in order.
+// Wakes the coding threads asleep on the blocks from `from` on that have been read. The coding
+// threads call it after each block and the joiner for the block it waits on, so the reader
+// never stops for a wake: a coding thread is woken by one that has just finished (or by the
+// joiner), while the reader reads on.
+void WakeCodersOfReadBlocks(Pipeline& p, std::uint64_t from) {
+  const std::uint64_t read = p.published.load();
+  for (std::uint64_t sequence = from; sequence < read && sequence < from + p.slotCount; ++sequence)
+    Wake(p.slots[sequence % p.slotCount].coder);
+}
+
+// Each coding thread takes the next two blocks and codes their pieces in order.
 void CodePieces(Pipeline& p) {
   const std::unique_ptr<std::uint8_t[]> scratch(new (std::nothrow) std::uint8_t[kBlockSize]);
   for (;;) {
-    const std::uint64_t sequence = p.nextToCode.fetch_add(1);
-    Slot& slot = p.slots[sequence % p.slotCount];
-    Await(slot.coder, [&] {
-      return p.quit.load() || p.readingEnded.load() || p.published.load() > sequence;
-    }, 200);
-    if (p.quit.load() || p.published.load() <= sequence) return;
-    for (std::size_t i = 0; i < slot.pieceCount; ++i) {
-      PieceRecord& record = slot.pieces[i];
-      // A piece that is the whole block codes straight into the block's output; the pieces of
-      // a cut block into scratch first, since the passes store a few bytes beyond what they
-      // keep, where the next piece's codes go.
-      std::uint8_t* to = record.size == slot.got ? slot.out.get() : scratch.get();
-      if (to != nullptr) {
-        BlockWriter out;
-        out.outBuf = to;
-        out.sink = NeverFills;
-        ResetBlockWriter(out);
-        p.coder(*p.context, record, slot.data.get() + record.start, out);
-        record.outCount = out.outCount;
-        if (to != slot.out.get()) std::copy_n(to, out.outCount, slot.out.get() + record.start);
-      } else {
-        record.coded = false;
+    const std::uint64_t first = p.nextToCode.fetch_add(kBlocksPerTake);
+    for (std::uint64_t sequence = first; sequence < first + kBlocksPerTake; ++sequence) {
+      Slot& slot = p.slots[sequence % p.slotCount];
+      Await(slot.coder, [&] {
+        return p.quit.load() || p.readingEnded.load() || p.published.load() > sequence;
+      }, 200);
+      if (p.quit.load() || p.published.load() <= sequence) return;
+      for (std::size_t i = 0; i < slot.pieceCount; ++i) {
+        PieceRecord& record = slot.pieces[i];
+        // A piece that is the whole block codes straight into the block's output; the pieces of
+        // a cut block into scratch first, since the passes store a few bytes beyond what they
+        // keep, where the next piece's codes go.
+        std::uint8_t* to = record.size == slot.got ? slot.out.get() : scratch.get();
+        if (to != nullptr) {
+          BlockWriter out;
+          out.outBuf = to;
+          out.sink = NeverFills;
+          ResetBlockWriter(out);
+          p.coder(*p.context, record, slot.data.get() + record.start, out);
+          record.outCount = out.outCount;
+          if (to != slot.out.get()) std::copy_n(to, out.outCount, slot.out.get() + record.start);
+        } else {
+          record.coded = false;
+        }
+        record.done.store(true);
+        Wake(p.joiner);
       }
-      record.done.store(true);
-      Wake(p.joiner);
+      WakeCodersOfReadBlocks(p, sequence + 1);
     }
   }
 }
@@ -161,7 +177,6 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
     last1 = data[got - 1];
     position += static_cast<std::int64_t>(got);
     p.published.store(sequence + 1);
-    Wake(slot->coder);
     Wake(p.joiner);
   }
   if (end.end == ThreadedEnd::kDone) {
@@ -192,6 +207,7 @@ ThreadedResult JoinBlocks(Pipeline& p, VarnoxRun& run, PieceJoiner joiner) {
     int stop = kKeepGoing;
     for (std::size_t i = 0; i < slot.pieceCount && stop == kKeepGoing; ++i) {
       PieceRecord& record = slot.pieces[i];
+      if (i == 0 && !record.done.load()) WakeCodersOfReadBlocks(p, sequence);
       Await(p.joiner, [&] { return record.done.load(); });
       stop = joiner(run, record, slot.data.get() + record.start, slot.out.get() + record.start);
     }
@@ -221,6 +237,7 @@ ThreadedResult RunThreadedReads(VarnoxRun& run, const ThreadSettings& settings,
                                 const PieceContext& context, PieceCoder coder, PieceJoiner joiner,
                                 platform::FileHandle input, std::int64_t passSize) {
   ThreadedResult notStarted;
+  // Every thread but the reader and the joiner codes.
   const unsigned coders = std::min(settings.threads > 2 ? settings.threads - 2 : 1u, kMostCoders);
   Pipeline p;
   p.context = &context;
@@ -228,7 +245,7 @@ ThreadedResult RunThreadedReads(VarnoxRun& run, const ThreadSettings& settings,
   p.pieceBytes = std::clamp<std::size_t>(settings.pieceBytes, 1, kBlockSize);
   // Enough blocks in flight to keep every coding thread busy while the joiner writes, and a
   // fixed number of them whatever the input's size.
-  p.slotCount = std::min<std::uint64_t>(2u * coders + 4u, 32u);
+  p.slotCount = std::min<std::uint64_t>(kBlocksPerTake * coders + 4u, 32u);
   const std::size_t piecesPerBlock = (kBlockSize + p.pieceBytes - 1) / p.pieceBytes;
   p.slots.reset(new (std::nothrow) Slot[p.slotCount]);
   if (!p.slots) return notStarted;

@@ -50,8 +50,10 @@ case $mode in
           libc.so.*|libm.so.*|ld-linux*.so.*) package=libc6 ;;
           libstdc++.so.*) package=libstdc++6 ;;
           libgcc_s.so.*) package=libgcc-s1 ;;
-          libasan.so.*) package=libasan ;; # only a sanitizer build loads these two
-          libubsan.so.*) package=libubsan ;;
+          # The sanitizer build's runtimes: libasan.so.8 comes from libasan8, libubsan.so.1 from
+          # libubsan1.
+          libasan.so.*) package=libasan${library#libasan.so.} ;;
+          libubsan.so.*) package=libubsan${library#libubsan.so.} ;;
           *) fail "$(basename "$program") loads $library, which the check does not know" ;;
         esac
         grep -q "^Depends: .*$package" <<<"$info" ||
