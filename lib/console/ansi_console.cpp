@@ -2,7 +2,7 @@
 // and one over the final byte of a control sequence.
 #include "ansi_console.h"
 
-namespace scrgrab {
+namespace dos_console {
 
 namespace {
 
@@ -114,4 +114,4 @@ void ConsoleFeedByte(AnsiConsole& console, std::uint8_t byte) {
   }
 }
 
-} // namespace scrgrab
+} // namespace dos_console

@@ -8,7 +8,7 @@
 #include "console_parser.h"
 #include "text_screen.h"
 
-namespace scrgrab {
+namespace dos_console {
 
 struct AnsiConsole {
   ConsoleParser parser;
@@ -21,4 +21,4 @@ void ResetAnsiConsole(AnsiConsole& console);
 // Lays out one byte on the screen.
 void ConsoleFeedByte(AnsiConsole& console, std::uint8_t byte);
 
-} // namespace scrgrab
+} // namespace dos_console

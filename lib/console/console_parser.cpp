@@ -1,7 +1,7 @@
 // The console's byte parser: a state machine over single bytes (see header).
 #include "console_parser.h"
 
-namespace scrgrab {
+namespace dos_console {
 
 namespace {
 
@@ -115,4 +115,4 @@ ConsoleEvent FeedConsoleParser(ConsoleParser& parser, std::uint8_t byte) {
   return {};
 }
 
-} // namespace scrgrab
+} // namespace dos_console

@@ -10,7 +10,7 @@
 
 #include "graphic_rendition.h"
 
-namespace scrgrab {
+namespace dos_console {
 
 enum class ParseState : std::uint8_t {
   Ground,        // plain text
@@ -58,4 +58,4 @@ void ResetConsoleParser(ConsoleParser& parser);
 // describe the sequence until the next call.
 ConsoleEvent FeedConsoleParser(ConsoleParser& parser, std::uint8_t byte);
 
-} // namespace scrgrab
+} // namespace dos_console

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace scrgrab {
+namespace dos_console {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::uint8_t ApplyRenditionChange(std::uint8_t attribute, RenditionChange change
   return static_cast<std::uint8_t>((attribute & change.keep) | change.set);
 }
 
-} // namespace scrgrab
+} // namespace dos_console

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace scrgrab {
+namespace dos_console {
 
 // attribute becomes (attribute & keep) | set.
 struct RenditionChange {
@@ -22,4 +22,4 @@ RenditionChange AddRenditionParameter(RenditionChange change, std::uint16_t p);
 
 std::uint8_t ApplyRenditionChange(std::uint8_t attribute, RenditionChange change);
 
-} // namespace scrgrab
+} // namespace dos_console

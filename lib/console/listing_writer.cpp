@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace scrgrab {
+namespace dos_console {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool WriteScreenListing(const ScreenBytes& screen, const ListingSink& sink) {
   return PutListingText(sink, "\r\n");
 }
 
-} // namespace scrgrab
+} // namespace dos_console

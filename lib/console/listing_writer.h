@@ -10,7 +10,7 @@
 
 #include "text_screen.h"
 
-namespace scrgrab {
+namespace dos_console {
 
 inline constexpr char HexDigits[] = "0123456789ABCDEF";
 inline constexpr std::size_t kListingBytes = 21252;
@@ -28,4 +28,4 @@ bool PutHexDigit(const ListingSink& sink, unsigned d); // the low four bits of d
 bool PutHexByte(const ListingSink& sink, std::uint8_t v);
 bool WriteScreenListing(const ScreenBytes& screen, const ListingSink& sink);
 
-} // namespace scrgrab
+} // namespace dos_console

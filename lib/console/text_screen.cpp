@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace scrgrab {
+namespace dos_console {
 
 namespace {
 
@@ -122,4 +122,4 @@ void EraseToEndOfRow(TextScreen& screen) {
             CellIndex(screen.cursor.row + 1, 0), Cell{kBlank, screen.attribute});
 }
 
-} // namespace scrgrab
+} // namespace dos_console

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace scrgrab {
+namespace dos_console {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
@@ -80,4 +80,4 @@ void EraseScreen(TextScreen& screen);
 // Blanks with the current attribute from the cursor to the end of its row.
 void EraseToEndOfRow(TextScreen& screen);
 
-} // namespace scrgrab
+} // namespace dos_console

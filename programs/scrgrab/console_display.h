@@ -13,6 +13,10 @@
 
 namespace scrgrab {
 
+// scrgrab shows its files on the console library's screen and speaks of its cells, cursor and
+// attributes as its own.
+using namespace dos_console;
+
 struct ConsoleDisplay {
   AnsiConsole console;
   bool toTerminal = false;   // standard output is a terminal

@@ -13,6 +13,10 @@
 
 namespace scrgrab {
 
+// scrgrab shows its files on the console library's screen and speaks of its cells, cursor and
+// attributes as its own.
+using namespace dos_console;
+
 // The Unicode code point of a code page 437 glyph as the PC text screen shows it.
 char32_t Cp437CodePoint(std::uint8_t character);
 

@@ -124,21 +124,21 @@ KindChoice ChooseInputKind(std::string_view fileName, std::span<const std::uint8
 
 SourceScreen ScreenFromAnsi(std::span<const std::uint8_t> content) {
   // The console is a few kilobytes; it lives on the heap like scrgrab's.
-  const auto console = std::make_unique<scrgrab::AnsiConsole>();
-  scrgrab::ResetAnsiConsole(*console);
-  scrgrab::BlankScreenCells(console->screen);
+  const auto console = std::make_unique<dos_console::AnsiConsole>();
+  dos_console::ResetAnsiConsole(*console);
+  dos_console::BlankScreenCells(console->screen);
   for (std::uint8_t b : content) {
     if (b == kEndMarker) break;
     if (b == kFormFeed) {
-      scrgrab::BlankScreenCells(console->screen);
+      dos_console::BlankScreenCells(console->screen);
       b = kCarriageReturn;
     }
-    scrgrab::ConsoleFeedByte(*console, b);
+    dos_console::ConsoleFeedByte(*console, b);
   }
   SourceScreen screen;
   screen.ok = true;
   for (std::size_t k = 0; k < kScreenBytes; ++k)
-    screen.bytes[k] = scrgrab::ScreenMemoryByte(console->screen, static_cast<int>(k));
+    screen.bytes[k] = dos_console::ScreenMemoryByte(console->screen, static_cast<int>(k));
   screen.rowsScrolledOff = console->screen.rowsScrolledOff;
   return screen;
 }

@@ -16,9 +16,9 @@
 namespace {
 
 using namespace std::string_literals;
-using scrgrab::Cell;
-using scrgrab::CellAt;
-using scrgrab::TextScreen;
+using dos_console::Cell;
+using dos_console::CellAt;
+using dos_console::TextScreen;
 
 // Text starting at a cell, every character with one attribute.
 struct Span {
@@ -51,7 +51,7 @@ TEST_P(ConsoleTest, LaysOutTheBytes) {
   const ConsoleCase& c = GetParam();
   const TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(c.input));
 
-  std::vector<Cell> expected(scrgrab::kScreenCells, Cell{0x20, c.fillAttribute});
+  std::vector<Cell> expected(dos_console::kScreenCells, Cell{0x20, c.fillAttribute});
   for (const Span& span : c.spans) {
     for (std::size_t i = 0; i < span.text.size(); ++i) {
       const auto index = static_cast<std::size_t>(span.row * 80 + span.column) + i;
@@ -183,17 +183,17 @@ INSTANTIATE_TEST_SUITE_P(Rules, ConsoleTest, testing::ValuesIn(kConsoleCases),
 // them, so ten million cost no more than two and mean what they always did.
 namespace long_sequences {
 
-static_assert(std::is_trivially_copyable_v<scrgrab::ConsoleParser>,
+static_assert(std::is_trivially_copyable_v<dos_console::ConsoleParser>,
               "the parser holds no storage that could grow with the input");
 
 constexpr long kMany = 10'000'000;
 
-scrgrab::TextScreen Fed(const std::vector<std::string>& pieces) {
-  auto console = std::make_unique<scrgrab::AnsiConsole>();
-  scrgrab::ResetAnsiConsole(*console);
+dos_console::TextScreen Fed(const std::vector<std::string>& pieces) {
+  auto console = std::make_unique<dos_console::AnsiConsole>();
+  dos_console::ResetAnsiConsole(*console);
   for (const std::string& piece : pieces) {
     for (const char c : piece) {
-      scrgrab::ConsoleFeedByte(*console, static_cast<std::uint8_t>(c));
+      dos_console::ConsoleFeedByte(*console, static_cast<std::uint8_t>(c));
     }
   }
   return console->screen;
@@ -258,14 +258,14 @@ TEST(GraphicRenditionTest, FoldedChangeIsTheParametersInTurn) {
   for (const std::uint16_t a : values) {
     for (const std::uint16_t b : values) {
       for (const std::uint16_t c : values) {
-        const scrgrab::RenditionChange folded =
-            scrgrab::AddRenditionParameter(scrgrab::AddRenditionParameter(scrgrab::AddRenditionParameter({}, a), b), c);
+        const dos_console::RenditionChange folded =
+            dos_console::AddRenditionParameter(dos_console::AddRenditionParameter(dos_console::AddRenditionParameter({}, a), b), c);
         for (unsigned attribute = 0; attribute < 256; ++attribute) {
           auto inTurn = static_cast<std::uint8_t>(attribute);
           for (const std::uint16_t p : {a, b, c}) {
-            inTurn = scrgrab::ApplyRenditionChange(inTurn, scrgrab::AddRenditionParameter({}, p));
+            inTurn = dos_console::ApplyRenditionChange(inTurn, dos_console::AddRenditionParameter({}, p));
           }
-          if (scrgrab::ApplyRenditionChange(static_cast<std::uint8_t>(attribute), folded) != inTurn && ++wrong <= 5) {
+          if (dos_console::ApplyRenditionChange(static_cast<std::uint8_t>(attribute), folded) != inTurn && ++wrong <= 5) {
             ADD_FAILURE() << a << ";" << b << ";" << c << " on attribute " << attribute;
           }
         }

@@ -29,18 +29,18 @@ bool Record(void* context, std::uint8_t b) {
 }
 
 // A screen whose byte k is k mod 256.
-scrgrab::ScreenBytes CountingScreen() {
-  scrgrab::TextScreen screen;
+dos_console::ScreenBytes CountingScreen() {
+  dos_console::TextScreen screen;
   for (std::size_t c = 0; c < screen.cells.size(); ++c) {
     screen.cells[c] = {static_cast<std::uint8_t>((2 * c) % 256), static_cast<std::uint8_t>((2 * c + 1) % 256)};
   }
-  return scrgrab::CopyScreenMemory(screen);
+  return dos_console::CopyScreenMemory(screen);
 }
 
 // Writes the listing of the counting screen and returns it.
 std::string ListingOfCountingScreen() {
   RecordingSink recorded;
-  EXPECT_TRUE(scrgrab::WriteScreenListing(CountingScreen(), {Record, &recorded}));
+  EXPECT_TRUE(dos_console::WriteScreenListing(CountingScreen(), {Record, &recorded}));
   return recorded.bytes;
 }
 
@@ -71,23 +71,23 @@ TEST(ListingWriterTest, ValuesHaveALeadingZeroAndTwoUpperCaseDigits) {
 
 TEST(ListingWriterTest, HexDigitsTakeTheLowFourBits) {
   RecordingSink recorded;
-  const scrgrab::ListingSink sink{Record, &recorded};
+  const dos_console::ListingSink sink{Record, &recorded};
   for (unsigned d : {0u, 9u, 10u, 15u, 16u, 31u}) {
-    ASSERT_TRUE(scrgrab::PutHexDigit(sink, d));
+    ASSERT_TRUE(dos_console::PutHexDigit(sink, d));
   }
-  ASSERT_TRUE(scrgrab::PutHexByte(sink, 0x07));
-  ASSERT_TRUE(scrgrab::PutHexByte(sink, 0xA0));
+  ASSERT_TRUE(dos_console::PutHexByte(sink, 0x07));
+  ASSERT_TRUE(dos_console::PutHexByte(sink, 0xA0));
   EXPECT_EQ(recorded.bytes, "09AF0F07A0");
 }
 
 TEST(ListingWriterTest, TheScreenIsListedCellByCellCharacterFirst) {
-  scrgrab::TextScreen screen;
+  dos_console::TextScreen screen;
   screen.cells[0] = {'A', 0x1E};
   screen.cells[1999] = {0xDB, 0x8F};
-  const scrgrab::ScreenBytes bytes = scrgrab::CopyScreenMemory(screen);
+  const dos_console::ScreenBytes bytes = dos_console::CopyScreenMemory(screen);
   RecordingSink recorded;
-  ASSERT_TRUE(scrgrab::WriteScreenListing(bytes, {Record, &recorded}));
-  EXPECT_EQ(recorded.bytes.size(), scrgrab::kListingBytes);
+  ASSERT_TRUE(dos_console::WriteScreenListing(bytes, {Record, &recorded}));
+  EXPECT_EQ(recorded.bytes.size(), dos_console::kListingBytes);
   EXPECT_EQ(recorded.bytes.substr(0, 25), "\r\n\tdb\t041h,01Eh,020h,007h");
   EXPECT_EQ(recorded.bytes.substr(recorded.bytes.size() - 11), "0DBh,08Fh\r\n");
 }
@@ -100,7 +100,7 @@ TEST_P(ListingRefusalTest, StopsAtTheRefusedByte) {
   const std::string whole = ListingOfCountingScreen();
   RecordingSink recorded;
   recorded.refuseAt = GetParam();
-  EXPECT_FALSE(scrgrab::WriteScreenListing(CountingScreen(), {Record, &recorded}));
+  EXPECT_FALSE(dos_console::WriteScreenListing(CountingScreen(), {Record, &recorded}));
   EXPECT_EQ(recorded.bytes, whole.substr(0, GetParam()));
   EXPECT_EQ(recorded.offered, GetParam() + 1);
 }

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Attributes, AttributeSelectionTest,
                                          AttributeCase{0x9C, "\x1b[0;91;44;5m"}, AttributeCase{0x30, "\x1b[0;30;46m"}));
 
 TEST(TerminalPreviewTest, DrawsEveryRowAndResetsColoursAtItsEnd) {
-  const scrgrab::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(
+  const dos_console::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(
       "A\x1b[5;1;31;44m\xDB\x1b[0m" "B\x1b[25;80H\x1b[32mZ"s));
   const std::string preview = scrgrab::DrawScreenPreview(screen);
 
@@ -66,7 +66,7 @@ TEST(TerminalPreviewTest, DrawsEveryRowAndResetsColoursAtItsEnd) {
   expected += blankRow;
   EXPECT_EQ(preview, expected);
 
-  const scrgrab::TextScreen top = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(
+  const dos_console::TextScreen top = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(
       "A\x1b[5;1;31;44m\xDB\x1b[0m" "B"s));
   const std::string firstRow = scrgrab::DrawScreenPreview(top).substr(0, blankRow.size() + 40);
   EXPECT_EQ(firstRow.substr(0, firstRow.find("\r\n") + 2),
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FitPreviewTest,
 const std::string kCornerArt = "A\x1b[1;31m\xDB\x1b[0mB\x1b[2;60HC\x1b[2;61HD\x1b[3;1H\x1b[44mE"s;
 
 TEST(TerminalPreviewTest, CutsEveryRowAtTheTerminalsWidth) {
-  const scrgrab::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(kCornerArt));
+  const dos_console::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(kCornerArt));
   const std::string preview = scrgrab::DrawScreenPreview(screen, scrgrab::FitPreview(60, 3, true));
   const std::string expected =
       "\x1b[0;37;40mA\x1b[0;91;40m█\x1b[0;37;40mB" + std::string(57, ' ') + "\x1b[0m\r\n" +
@@ -110,7 +110,7 @@ TEST(TerminalPreviewTest, CutsEveryRowAtTheTerminalsWidth) {
 }
 
 TEST(TerminalPreviewTest, WithoutColourDrawsTheGlyphsAlone) {
-  const scrgrab::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(kCornerArt));
+  const dos_console::TextScreen screen = scrgrab_test::DisplayedScreen(scrgrab_test::ToBytes(kCornerArt));
   const std::string preview = scrgrab::DrawScreenPreview(screen, scrgrab::FitPreview(80, 25, false));
   std::string expected = "A█B" + std::string(77, ' ') + "\r\n" + std::string(59, ' ') + "CD" +
                          std::string(19, ' ') + "\r\n" + "E" + std::string(79, ' ') + "\r\n";

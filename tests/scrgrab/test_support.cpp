@@ -260,10 +260,10 @@ ProgramResult ScrgrabAsUser(const std::filesystem::path& dir, const std::vector<
   return RunProgram(dir, argv);
 }
 
-scrgrab::TextScreen DisplayedScreen(const Bytes& file) {
+dos_console::TextScreen DisplayedScreen(const Bytes& file) {
   const auto display = std::make_unique<scrgrab::ConsoleDisplay>();
   display->toTerminal = true; // nothing goes to standard output
-  scrgrab::ResetAnsiConsole(display->console);
+  dos_console::ResetAnsiConsole(display->console);
   scrgrab::ClearTextScreen(*display);
   for (const std::uint8_t b : file) {
     if (b == 0x1A) {
@@ -274,10 +274,10 @@ scrgrab::TextScreen DisplayedScreen(const Bytes& file) {
   return display->console.screen;
 }
 
-Bytes ScreenMemory(const scrgrab::TextScreen& screen) {
+Bytes ScreenMemory(const dos_console::TextScreen& screen) {
   Bytes bytes;
-  for (int k = 0; k < scrgrab::kScreenBytes; ++k) {
-    bytes.push_back(scrgrab::ScreenMemoryByte(screen, k));
+  for (int k = 0; k < dos_console::kScreenBytes; ++k) {
+    bytes.push_back(dos_console::ScreenMemoryByte(screen, k));
   }
   return bytes;
 }

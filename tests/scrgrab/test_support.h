@@ -83,8 +83,8 @@ ProgramResult ScrgrabAsUser(const std::filesystem::path& dir, const std::vector<
 // The screen the emulated console shows after the capture's display of these
 // bytes: cleared, each byte sent as the capture sends it (0Ch clears and
 // becomes 0Dh), stopping at the first 1Ah.
-scrgrab::TextScreen DisplayedScreen(const Bytes& file);
-Bytes ScreenMemory(const scrgrab::TextScreen& screen);
+dos_console::TextScreen DisplayedScreen(const Bytes& file);
+Bytes ScreenMemory(const dos_console::TextScreen& screen);
 
 // The byte values of a listing's "0XXh" constants, in order.
 Bytes ListingValues(const Bytes& listing);
