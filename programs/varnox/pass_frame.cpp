@@ -109,26 +109,23 @@ int RunPass(VarnoxRun& run, const PassPlan& plan, PassSizes& sizes) {
     }
   }
   if (!read) {
+    const auto readFailed = [&](int error) {
+      return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, error,
+                                  plan.inputName));
+    };
     std::int64_t position = 0;
     while (position < passSize) {
-      std::size_t got = 0;
-      if (const int e = platform::ReadBlock(input, run.inBuf, kBlockSize, got))
-        return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, e,
-                                    plan.inputName));
-      // No byte where the measured size promised one: the bytes ended there. More bytes than it
-      // promised: they went on past the measured end.
-      if (got == 0) return changedWhileRead(position);
-      if (static_cast<std::int64_t>(got) > passSize - position) return changedWhileRead(passSize);
-      const int result = plan.step(run, run.inBuf, got);
+      const PassRead block = ReadPassBlock(input, run.inBuf, position, passSize);
+      if (block.error != 0) return readFailed(block.error);
+      if (block.changed) return changedWhileRead(block.changedAt);
+      const int result = plan.step(run, run.inBuf, block.got);
       if (writer.failed) return writeFailed();
       if (result != kKeepGoing) return stop(result);
-      position += static_cast<std::int64_t>(got);
+      position += static_cast<std::int64_t>(block.got);
     }
-    // The measured size must have been the whole file: one more read has to find its end.
-    std::size_t beyond = 0;
-    if (const int e = platform::ReadBlock(input, run.inBuf, 1, beyond))
-      return stop(StopOnFileError(plan.number, Place::kReadInput, FileOp::kRead, e, plan.inputName));
-    if (beyond != 0) return changedWhileRead(position);
+    const PassRead end = ReadPassEnd(input, passSize);
+    if (end.error != 0) return readFailed(end.error);
+    if (end.changed) return changedWhileRead(end.changedAt);
   }
 
   if (plan.closing != nullptr) {

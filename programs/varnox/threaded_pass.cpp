@@ -135,6 +135,17 @@ void CodePieces(Pipeline& p) {
   }
 }
 
+// How reading ends after a read: done, failed or changed.
+ThreadedResult EndOfReading(const PassRead& read) {
+  ThreadedResult end;
+  end.end = read.error != 0 ? ThreadedEnd::kReadFailed
+            : read.changed  ? ThreadedEnd::kChanged
+                            : ThreadedEnd::kDone;
+  end.error = read.error;
+  end.position = read.changedAt;
+  return end;
+}
+
 // The reads of the one-thread loop, block by block, then the read that must find the end.
 void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) {
   ThreadedResult end;
@@ -147,17 +158,12 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
     Await(p.reader, [&] { return p.quit.load() || sequence - p.released.load() < p.slotCount; });
     if (p.quit.load()) return;
     Slot* slot = &p.slots[sequence % p.slotCount];
-    std::size_t got = 0;
-    if (const int e = platform::ReadBlock(input, slot->data.get(), kBlockSize, got)) {
-      end.end = ThreadedEnd::kReadFailed;
-      end.error = e;
+    const PassRead read = ReadPassBlock(input, slot->data.get(), position, passSize);
+    if (read.error != 0 || read.changed) {
+      end = EndOfReading(read);
       break;
     }
-    if (got == 0 || static_cast<std::int64_t>(got) > passSize - position) {
-      end.end = ThreadedEnd::kChanged;
-      end.position = got == 0 ? position : passSize;  // ended there, or went on past the end
-      break;
-    }
+    const std::size_t got = read.got;
     const std::uint8_t* data = slot->data.get();
     slot->got = got;
     slot->pieceCount = 0;
@@ -179,17 +185,7 @@ void ReadBlocks(Pipeline& p, platform::FileHandle input, std::int64_t passSize) 
     p.published.store(sequence + 1);
     Wake(p.joiner);
   }
-  if (end.end == ThreadedEnd::kDone) {
-    std::uint8_t beyond[1];
-    std::size_t more = 0;
-    if (const int e = platform::ReadBlock(input, beyond, 1, more)) {
-      end.end = ThreadedEnd::kReadFailed;
-      end.error = e;
-    } else if (more != 0) {
-      end.end = ThreadedEnd::kChanged;
-      end.position = position;
-    }
-  }
+  if (end.end == ThreadedEnd::kDone) end = EndOfReading(ReadPassEnd(input, passSize));
   p.readEnd = end;
   p.readingEnded.store(true);
   WakeCoders(p);
@@ -232,6 +228,32 @@ void Quit(Pipeline& p) {
 }
 
 }  // namespace
+
+PassRead ReadPassBlock(platform::FileHandle input, std::uint8_t* buffer, std::int64_t position,
+                       std::int64_t passSize) {
+  PassRead read;
+  read.error = platform::ReadBlock(input, buffer, kBlockSize, read.got);
+  if (read.error != 0) return read;
+  if (read.got == 0) {
+    read.changed = true;
+    read.changedAt = position;
+  } else if (static_cast<std::int64_t>(read.got) > passSize - position) {
+    read.changed = true;
+    read.changedAt = passSize;
+  }
+  return read;
+}
+
+PassRead ReadPassEnd(platform::FileHandle input, std::int64_t passSize) {
+  std::uint8_t beyond[1];
+  PassRead read;
+  read.error = platform::ReadBlock(input, beyond, 1, read.got);
+  if (read.error == 0 && read.got != 0) {
+    read.changed = true;
+    read.changedAt = passSize;
+  }
+  return read;
+}
 
 ThreadedResult RunThreadedReads(VarnoxRun& run, const ThreadSettings& settings,
                                 const PieceContext& context, PieceCoder coder, PieceJoiner joiner,

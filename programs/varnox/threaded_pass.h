@@ -53,6 +53,24 @@ struct ThreadSettings {
   std::size_t pieceBytes = 64512;        // at most one block
 };
 
+// How one read of a pass's input went, measured against the size the pass took at its start.
+struct PassRead {
+  int error = 0;               // the read failed with this system error
+  bool changed = false;        // the bytes ended, or went on, at changedAt
+  std::int64_t changedAt = 0;
+  std::size_t got = 0;         // bytes read
+};
+
+// Reads the block at position (up to kBlockSize bytes) of an input measured at passSize bytes.
+// No byte where the measured size promised one: the bytes ended there. More bytes than it
+// promised: they went on past the measured end. The one-thread loop and the reader thread both
+// read through it, so they judge every read alike.
+PassRead ReadPassBlock(platform::FileHandle input, std::uint8_t* buffer, std::int64_t position,
+                       std::int64_t passSize);
+// The read after the last block: the measured size must have been the whole file, so one more
+// read has to find its end.
+PassRead ReadPassEnd(platform::FileHandle input, std::int64_t passSize);
+
 enum class ThreadedEnd {
   kNotStarted,    // no threads or memory to be had: nothing was read, the caller reads itself
   kDone,          // every block joined and the input's end found where it was measured

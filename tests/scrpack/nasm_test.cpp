@@ -117,25 +117,33 @@ INSTANTIATE_TEST_SUITE_P(Viewers, ViewerTest,
                                          ViewerCase{"SegmentsOfArtNoBlink", "segments", true, "logo-art.ans"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
+// one.inc, two.inc and three.inc in dir, each assembled alone (their sizes added up), and all
+// three in one program that calls each once (all.bin).
+void AssembleThreeScreens(const fs::path& dir, std::size_t& alone) {
+  std::string log;
+  alone = 0;
+  for (const char* base : {"one", "two", "three"}) {
+    WriteText(dir / "alone.asm", std::string("org 0\n%include \"") + base + ".inc\"\n");
+    ASSERT_EQ(Assemble(dir, {"-o", "alone.bin", "alone.asm"}, log), 0) << log;
+    alone += fs::file_size(dir / "alone.bin");
+  }
+  WriteText(dir / "all.asm",
+            "org 100h\ncall one_unpack\ncall two_unpack\ncall three_unpack\nret\n"
+            "%include \"one.inc\"\n%include \"two.inc\"\n%include \"three.inc\"\n");
+  ASSERT_EQ(Assemble(dir, {"-o", "all.bin", "all.asm"}, log), 0) << log;
+}
+
 TEST(Include, TwoScreensShareOneRoutineAndNasmStaysAn8086) {
   SKIP_WITHOUT_NASM();
   ScratchDir dir;
   fs::copy_file(Sample(), dir.path() / "art.ans");
   for (const char* base : {"one", "two"}) ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", base}).exitCode, 0);
   ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "three", "-l", "interleaved"}).exitCode, 0);
-  std::string log;
   std::size_t alone = 0;
-  for (const char* base : {"one", "two", "three"}) {
-    WriteText(dir.path() / "alone.asm", std::string("org 0\n%include \"") + base + ".inc\"\n");
-    ASSERT_EQ(Assemble(dir.path(), {"-o", "alone.bin", "alone.asm"}, log), 0) << log;
-    alone += fs::file_size(dir.path() / "alone.bin");
-  }
-  WriteText(dir.path() / "all.asm",
-            "org 100h\ncall one_unpack\ncall two_unpack\ncall three_unpack\nret\n"
-            "%include \"one.inc\"\n%include \"two.inc\"\n%include \"three.inc\"\n");
-  ASSERT_EQ(Assemble(dir.path(), {"-o", "all.bin", "all.asm"}, log), 0) << log;
+  ASSERT_NO_FATAL_FAILURE(AssembleThreeScreens(dir.path(), alone));
   const std::size_t caller = 3 * 3 + 1;
   EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - scrpack::RoutineFor(Layout::kPlanes).code.size());
+  std::string log;
   WriteText(dir.path() / "186.asm", "org 100h\n%include \"one.inc\"\nshl ax, 4\n");
   EXPECT_NE(Assemble(dir.path(), {"-o", "186.bin", "186.asm"}, log), 0) << "a 186 instruction got in after the .inc";
 }
@@ -149,17 +157,8 @@ TEST(Include, ScreensInPlanesAndInSegmentsShareTheRoutineAndTheLoop) {
   ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "one"}).exitCode, 0);
   ASSERT_EQ(RunScrpack(dir.path(), {"menu.ans", "-o", "two"}).exitCode, 0);
   ASSERT_EQ(RunScrpack(dir.path(), {"logo.ans", "-o", "three"}).exitCode, 0);
-  std::string log;
   std::size_t alone = 0;
-  for (const char* base : {"one", "two", "three"}) {
-    WriteText(dir.path() / "alone.asm", std::string("org 0\n%include \"") + base + ".inc\"\n");
-    ASSERT_EQ(Assemble(dir.path(), {"-o", "alone.bin", "alone.asm"}, log), 0) << log;
-    alone += fs::file_size(dir.path() / "alone.bin");
-  }
-  WriteText(dir.path() / "all.asm",
-            "org 100h\ncall one_unpack\ncall two_unpack\ncall three_unpack\nret\n"
-            "%include \"one.inc\"\n%include \"two.inc\"\n%include \"three.inc\"\n");
-  ASSERT_EQ(Assemble(dir.path(), {"-o", "all.bin", "all.asm"}, log), 0) << log;
+  ASSERT_NO_FATAL_FAILURE(AssembleThreeScreens(dir.path(), alone));
   const std::size_t caller = 3 * 3 + 1;
   const std::size_t routine = scrpack::RoutineFor(Layout::kPlanes).code.size();
   const std::size_t loop = scrpack::RoutinesFor(Layout::kSegments)[1]->code.size();
