@@ -114,4 +114,15 @@ void ConsoleFeedByte(AnsiConsole& console, std::uint8_t byte) {
   }
 }
 
+std::uint8_t DisplayByte(AnsiConsole& console, std::uint8_t byte) {
+  constexpr std::uint8_t kFormFeed = 0x0C;
+  constexpr std::uint8_t kCarriageReturn = 0x0D;
+  if (byte == kFormFeed) {
+    BlankScreenCells(console.screen);
+    byte = kCarriageReturn;
+  }
+  ConsoleFeedByte(console, byte);
+  return byte;
+}
+
 } // namespace dos_console

@@ -7,9 +7,6 @@
 namespace scrgrab {
 
 namespace {
-constexpr std::uint8_t kFormFeed = 0x0C;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-
 void StandardOutputByte(std::uint8_t byte) {
   platform::ConsoleWrite(std::string_view(reinterpret_cast<const char*>(&byte), 1));
 }
@@ -18,11 +15,7 @@ void StandardOutputByte(std::uint8_t byte) {
 void ClearTextScreen(ConsoleDisplay& display) { BlankScreenCells(display.console.screen); }
 
 void ConsoleWriteByte(ConsoleDisplay& display, std::uint8_t byte) {
-  if (byte == kFormFeed) {
-    ClearTextScreen(display);
-    byte = kCarriageReturn;
-  }
-  ConsoleFeedByte(display.console, byte);
+  byte = DisplayByte(display.console, byte);
   if (!display.toTerminal) {
     StandardOutputByte(byte);
   }

@@ -10,9 +10,6 @@
 namespace scrpack {
 namespace {
 
-constexpr std::uint8_t kEndMarker = 0x1A;
-constexpr std::uint8_t kFormFeed = 0x0C;
-constexpr std::uint8_t kCarriageReturn = 0x0D;
 constexpr int kListingLines = 250;
 constexpr int kValuesPerLine = 16;
 
@@ -127,13 +124,9 @@ SourceScreen ScreenFromAnsi(std::span<const std::uint8_t> content) {
   const auto console = std::make_unique<dos_console::AnsiConsole>();
   dos_console::ResetAnsiConsole(*console);
   dos_console::BlankScreenCells(console->screen);
-  for (std::uint8_t b : content) {
-    if (b == kEndMarker) break;
-    if (b == kFormFeed) {
-      dos_console::BlankScreenCells(console->screen);
-      b = kCarriageReturn;
-    }
-    dos_console::ConsoleFeedByte(*console, b);
+  for (const std::uint8_t b : content) {
+    if (b == dos_console::kEndOfFileMark) break;
+    dos_console::DisplayByte(*console, b);
   }
   SourceScreen screen;
   screen.ok = true;
