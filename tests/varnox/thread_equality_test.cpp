@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"Joined", Shape::kBlockJoins, kBlockJoinsSize, {}, kWholeBlocksOn8Threads},
         Case{"TokenFileAlteredFarOn", Shape::kBlockJoins, kBlockJoinsSize,
-             {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:poke=9000000,200"}, kWholeBlocksOn8Threads}),
+             {"FAULT_FILE=temp.cmp", "FAULT_CLOSE_CHANGE=1:poke=9000000,200"}, kWholeBlocksOn8Threads},
+        // The third block buffer asked for is the token pass's first slot: refused, the pass
+        // reads on one thread.
+        Case{"SlotBufferRefused", Shape::kBlockJoins, std::size_t{17} << 20, {"FAULT_NEW_FAIL=64512,3"},
+             kWholeBlocksOn8Threads}),
     [](const auto& p) { return p.param.label; });
 
 // The cases above hold what they are there for: both passes' inputs reach the threaded loop, the
