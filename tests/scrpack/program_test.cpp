@@ -208,6 +208,7 @@ struct FailureCase {
   std::string message;
   std::string reportPart;  // found in standard output; empty: no report at all
   bool asUser = false;
+  std::vector<std::string> faults{};  // settings of the preloaded fault shim; none: a plain run
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
@@ -262,6 +263,23 @@ const FailureCase kFailures[] = {
        fs::create_directory(d / "art.COM");
      },
      {"art.ans", "--com"}, 5, "scrpack: art.COM: cannot be replaced: Is a directory\n", "nothing written\n"},
+    {"InputReadFails", [](const fs::path& d) { WriteText(d / "art.ans", "hi"); }, {"art.ans", "--com"}, 2,
+     "scrpack: art.ans: cannot read: Input/output error\n", "", false, {"FAULT_FILE=art.ans", "FAULT_READ_EIO=0,1"}},
+    {"InputCloseFails", [](const fs::path& d) { WriteText(d / "art.ans", "hi"); }, {"art.ans", "--com"}, 2,
+     "scrpack: art.ans: cannot read: Input/output error\n", "", false, {"FAULT_FILE=art.ans", "FAULT_CLOSE_FAIL=1"}},
+    {"InputOverSixteenMiB",
+     [](const fs::path& d) {
+       WriteText(d / "big.ans", "");
+       fs::resize_file(d / "big.ans", 16 * 1024 * 1024 + 1);  // sparse
+     },
+     {"big.ans"}, 3, "scrpack: big.ans: too large for a screen (16777217 bytes)\n", ""},
+    // In one stream there are no characters: a byte is named by its value alone.
+    {"RarestScreenBytesOfTheInterleavedAskedFor", [](const fs::path& d) { WriteFileBytes(d / "crowd.bin", CrowdedScreen()); },
+     {"crowd.bin", "-l", "interleaved"}, 4,
+     "scrpack: crowd.bin: the screen does not fit the interleaved layout; nothing written\n",
+     "what to change (rows and columns from 1):\n"
+     "  27 distinct screen bytes, 15 too many; the rarest: 4Fh (1 place, at row 1 column 4), "
+     "78h (1 place, at row 2 column 6), 79h (2 places, first at row 25 column 79), "},
 };
 
 class FailureTest : public testing::TestWithParam<FailureCase> {};
@@ -282,7 +300,13 @@ TEST_P(FailureTest, SaysWhyAndLeavesNothingBehind) {
   ScratchDir dir;
   c.prepare(dir.path());
   const auto before = Contents(dir.path());
-  const auto r = c.asUser ? scrpack_test::RunScrpackAsUser(dir.path(), c.args) : RunScrpack(dir.path(), c.args);
+  std::vector<std::string> shimmed{"env", "LD_PRELOAD="s + SCRPACK_FAULT_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  shimmed.insert(shimmed.end(), c.faults.begin(), c.faults.end());
+  shimmed.push_back(SCRPACK_PROGRAM);
+  shimmed.insert(shimmed.end(), c.args.begin(), c.args.end());
+  const auto r = c.asUser            ? scrpack_test::RunScrpackAsUser(dir.path(), c.args)
+                 : !c.faults.empty() ? scrpack_test::RunProgram(dir.path(), shimmed)
+                                     : RunScrpack(dir.path(), c.args);
   EXPECT_EQ(r.exitCode, c.exitCode);
   EXPECT_EQ(r.err, c.message);
   if (c.reportPart.empty()) {
