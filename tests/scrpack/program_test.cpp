@@ -157,6 +157,18 @@ TEST(Program, ReplacesOldOutputs) {
   EXPECT_EQ(FolderListing(dir.path()), (Names{"s.COM", "s.bin", "s.inc"}));
 }
 
+TEST(Program, AnOutputLinkToNothingIsReplacedByTheFile) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "s.bin", ScreenOf("ab", "\x07\x17"));
+  fs::create_symlink("new.inc", dir.path() / "b.inc");
+  const auto r = RunScrpack(dir.path(), {"s.bin", "-o", "b"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "b.inc"));
+  EXPECT_TRUE(ReadText(dir.path() / "b.inc").starts_with("; b.inc: the 80x25 text screen of s.bin"));
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"b.inc", "s.bin"}));
+}
+
 TEST(Program, SaysWhenTheDisplayScrolled) {
   ScratchDir dir;
   std::string art;
