@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -212,6 +213,16 @@ TEST(Program, EveryScreenFitsTheSegments) {
   }
 }
 
+// scrpack with the fault shim of the varnox tests preloaded, set up by faults.
+scrpack_test::ProgramResult RunScrpackWithFaults(const fs::path& dir, const std::vector<std::string>& faults,
+                                                 const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"env", "LD_PRELOAD="s + SCRPACK_FAULT_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  argv.insert(argv.end(), faults.begin(), faults.end());
+  argv.push_back(SCRPACK_PROGRAM);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return scrpack_test::RunProgram(dir, argv);
+}
+
 struct FailureCase {
   const char* label;
   std::function<void(const fs::path&)> prepare;
@@ -312,12 +323,8 @@ TEST_P(FailureTest, SaysWhyAndLeavesNothingBehind) {
   ScratchDir dir;
   c.prepare(dir.path());
   const auto before = Contents(dir.path());
-  std::vector<std::string> shimmed{"env", "LD_PRELOAD="s + SCRPACK_FAULT_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0"};
-  shimmed.insert(shimmed.end(), c.faults.begin(), c.faults.end());
-  shimmed.push_back(SCRPACK_PROGRAM);
-  shimmed.insert(shimmed.end(), c.args.begin(), c.args.end());
   const auto r = c.asUser            ? scrpack_test::RunScrpackAsUser(dir.path(), c.args)
-                 : !c.faults.empty() ? scrpack_test::RunProgram(dir.path(), shimmed)
+                 : !c.faults.empty() ? RunScrpackWithFaults(dir.path(), c.faults, c.args)
                                      : RunScrpack(dir.path(), c.args);
   EXPECT_EQ(r.exitCode, c.exitCode);
   EXPECT_EQ(r.err, c.message);
@@ -332,5 +339,27 @@ TEST_P(FailureTest, SaysWhyAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailureTest, testing::ValuesIn(kFailures),
                          [](const auto& p) { return std::string(p.param.label); });
+
+// An interrupt while the new files are written (the shim raises it at the first write to one of
+// them) removes them: the run ends as the signal ends it, and the old outputs stay as they were.
+TEST(Program, AnInterruptRemovesTheNewFiles) {
+  for (const int signalNumber : {SIGINT, SIGTERM}) {
+    // The .inc's new file is written first, the .COM's when the .inc's is complete.
+    for (const char* written : {".b.inc.part*", ".b.COM.part*"}) {
+      SCOPED_TRACE(std::to_string(signalNumber) + " " + written);
+      ScratchDir dir;
+      WriteFileBytes(dir.path() / "s.bin", ScreenOf("ab", "\x07\x17"));
+      WriteText(dir.path() / "b.inc", "old");
+      WriteText(dir.path() / "b.COM", "old");
+      const auto r = RunScrpackWithFaults(
+          dir.path(), {"FAULT_FILE="s + written, "FAULT_WRITE_SIGNAL=" + std::to_string(signalNumber)},
+          {"s.bin", "--com", "-o", "b"});
+      EXPECT_EQ(r.exitCode, 128 + signalNumber);
+      EXPECT_EQ(FolderListing(dir.path()), (Names{"b.COM", "b.inc", "s.bin"}));
+      EXPECT_EQ(ReadText(dir.path() / "b.inc"), "old");
+      EXPECT_EQ(ReadText(dir.path() / "b.COM"), "old");
+    }
+  }
+}
 
 }  // namespace
