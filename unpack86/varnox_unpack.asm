@@ -11,7 +11,11 @@
 ;   ES:DI  where the unpacked bytes go
 ;   CX     number of bytes to write: exactly the size of the original input
 ;          (0 is allowed and writes nothing); DI+CX may wrap to offset 0 but
-;          the output must not run past the end of the ES segment
+;          the output must not run past the end of the ES segment. A smaller
+;          CX is no cut: a code that goes past DI+CX steps over that end, and
+;          the routine decodes on beyond the stream, writing on to the end of
+;          the ES segment and round from offset 0; it returns only if DI meets
+;          the end again just after a code, which it may never do
 ;   DF = 0 (cld)
 ; Returns / changes:
 ;   DI     advanced by CX (just past the last byte written)

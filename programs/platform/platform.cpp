@@ -195,12 +195,14 @@ int RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0 ? 0
 
 namespace {
 
-// Read by the signal handler, so plain memory that needs no allocation there.
-char interruptRemoves[4096];
+// Read by the signal handler, so plain memory that needs no allocation there: the first
+// interruptArmed names are the files to remove.
+constexpr int kMostRemovedOnInterrupt = 4;
+char interruptRemoves[kMostRemovedOnInterrupt][4096];
 volatile std::sig_atomic_t interruptArmed = 0;
 
 extern "C" void RemoveAndEnd(int signalNumber) {
-  if (interruptArmed != 0) ::unlink(interruptRemoves);
+  for (int i = 0; i < interruptArmed; ++i) ::unlink(interruptRemoves[i]);
   ::signal(signalNumber, SIG_DFL);
   ::raise(signalNumber);
 }
@@ -208,10 +210,11 @@ extern "C" void RemoveAndEnd(int signalNumber) {
 }  // namespace
 
 void RemoveOnInterrupt(const std::string& name) {
-  if (name.size() >= sizeof interruptRemoves) return;
-  interruptArmed = 0;
-  std::memcpy(interruptRemoves, name.c_str(), name.size() + 1);
-  interruptArmed = 1;
+  const int armed = interruptArmed;
+  if (armed >= kMostRemovedOnInterrupt || name.size() >= sizeof interruptRemoves[armed]) return;
+  // The name is whole before the handler may read it.
+  std::memcpy(interruptRemoves[armed], name.c_str(), name.size() + 1);
+  interruptArmed = armed + 1;
   struct sigaction action {};
   action.sa_handler = RemoveAndEnd;
   sigemptyset(&action.sa_mask);

@@ -46,8 +46,9 @@ int ReplacementTarget(const std::string& name, std::string& target);
 int CreateBeside(const std::string& target, std::string& tempName, FileHandle& file);
 int RenameFile(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& name);
-// While armed, an interrupt (SIGINT, SIGTERM, SIGHUP) removes the file name before the program
-// ends as the signal would end it, so no unfinished file outlives the run.
+// While armed, an interrupt (SIGINT, SIGTERM, SIGHUP) removes the named files before the program
+// ends as the signal would end it, so no unfinished file outlives the run. Each call arms one
+// more name (up to four); ForgetOnInterrupt forgets them all.
 void RemoveOnInterrupt(const std::string& name);
 void ForgetOnInterrupt();
 

@@ -79,10 +79,12 @@ void RemoveTemps(std::vector<Output>& outputs) {
     if (!o.temp.empty()) static_cast<void>(platform::RemoveFile(o.temp));
     o.temp.clear();
   }
+  platform::ForgetOnInterrupt();
 }
 
 // Every output goes to a new file beside it; only when all of them are complete are they
 // renamed into place, so a failure leaves none of them behind and no old one half replaced.
+// An interrupt on the way removes the new files as well.
 int WriteOutputs(std::vector<Output>& outputs) {
   for (Output& o : outputs) {
     if (const int e = platform::ReplacementTarget(o.name, o.target)) {
@@ -97,6 +99,7 @@ int WriteOutputs(std::vector<Output>& outputs) {
       RemoveTemps(outputs);
       return kExitUnwritable;
     }
+    platform::RemoveOnInterrupt(o.temp);
     int e = platform::WriteBlock(file, o.bytes.data(), o.bytes.size());
     const int closeError = platform::CloseFile(file);
     if (e == 0) e = closeError;
@@ -117,6 +120,7 @@ int WriteOutputs(std::vector<Output>& outputs) {
     o.temp.clear();
     inPlace += (inPlace.empty() ? "" : ", ") + o.name;
   }
+  platform::ForgetOnInterrupt();
   return kExitDone;
 }
 

@@ -424,7 +424,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {60, 25, true}, CutNote(60, 30, 60, 25)},
         TerminalCase{"TheTerminalsSizeComesBeforeColumns", {80, 25, Environment{{"COLUMNS", "60"}}},
                      {80, 25, true}, ""},
-        TerminalCase{"NoSizeAtAll", {0, 0, {}}, {80, 25, true}, ""}),
+        TerminalCase{"NoSizeAtAll", {0, 0, {}}, {80, 25, true}, ""},
+        // A size with a 0 in it is none: both come from COLUMNS and LINES.
+        TerminalCase{"NoRowsTakesColumnsAndLines", {100, 0, Environment{{"COLUMNS", "70"}, {"LINES", "20"}}},
+                     {70, 20, true}, CutNote(70, 20, 70, 20)},
+        // A COLUMNS out of range tells nothing, and LINES still counts.
+        TerminalCase{"ColumnsOutOfRangeStillTakesLines",
+                     {0, 0, Environment{{"COLUMNS", "99999999999999999999"}, {"LINES", "20"}}}, {80, 20, true},
+                     CutNote(0, 20, 80, 20)}),
     [](const testing::TestParamInfo<TerminalCase>& param) { return param.param.name; });
 
 } // namespace

@@ -389,6 +389,9 @@ TEST(Segments, CutsThatLeaveTooManyValuesOrMissCellsDoNotFit) {
   EXPECT_FALSE(scrpack::PackSegmentsAt(screen, Starts{0, 1998, 1998}, Starts{0}).fits);
   EXPECT_FALSE(scrpack::PackSegmentsAt(screen, Starts{0, 2000}, Starts{0}).fits);
   EXPECT_FALSE(scrpack::PackSegmentsAt(screen, Starts{}, Starts{0}).fits);
+  // An empty first segment: its 00h header byte would end the plane at once.
+  EXPECT_EQ(scrpack::PackSegmentsAt(screen, Starts{0, 1998}, Starts{0, 0}).whyNot,
+            "the attributes are not cut into segments from their first cell on");
   EXPECT_TRUE(scrpack::PackSegmentsAt(screen, Starts{0, 1998}, Starts{0}).fits);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,6 +158,18 @@ TEST(Program, ReplacesOldOutputs) {
   EXPECT_EQ(FolderListing(dir.path()), (Names{"s.COM", "s.bin", "s.inc"}));
 }
 
+TEST(Program, AnOutputLinkToNothingIsReplacedByTheFile) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "s.bin", ScreenOf("ab", "\x07\x17"));
+  fs::create_symlink("new.inc", dir.path() / "b.inc");
+  const auto r = RunScrpack(dir.path(), {"s.bin", "-o", "b"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "b.inc"));
+  EXPECT_TRUE(ReadText(dir.path() / "b.inc").starts_with("; b.inc: the 80x25 text screen of s.bin"));
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"b.inc", "s.bin"}));
+}
+
 TEST(Program, SaysWhenTheDisplayScrolled) {
   ScratchDir dir;
   std::string art;
@@ -200,6 +213,16 @@ TEST(Program, EveryScreenFitsTheSegments) {
   }
 }
 
+// scrpack with the fault shim of the varnox tests preloaded, set up by faults.
+scrpack_test::ProgramResult RunScrpackWithFaults(const fs::path& dir, const std::vector<std::string>& faults,
+                                                 const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"env", "LD_PRELOAD="s + SCRPACK_FAULT_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  argv.insert(argv.end(), faults.begin(), faults.end());
+  argv.push_back(SCRPACK_PROGRAM);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return scrpack_test::RunProgram(dir, argv);
+}
+
 struct FailureCase {
   const char* label;
   std::function<void(const fs::path&)> prepare;
@@ -208,6 +231,7 @@ struct FailureCase {
   std::string message;
   std::string reportPart;  // found in standard output; empty: no report at all
   bool asUser = false;
+  std::vector<std::string> faults{};  // settings of the preloaded fault shim; none: a plain run
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
@@ -262,6 +286,23 @@ const FailureCase kFailures[] = {
        fs::create_directory(d / "art.COM");
      },
      {"art.ans", "--com"}, 5, "scrpack: art.COM: cannot be replaced: Is a directory\n", "nothing written\n"},
+    {"InputReadFails", [](const fs::path& d) { WriteText(d / "art.ans", "hi"); }, {"art.ans", "--com"}, 2,
+     "scrpack: art.ans: cannot read: Input/output error\n", "", false, {"FAULT_FILE=art.ans", "FAULT_READ_EIO=0,1"}},
+    {"InputCloseFails", [](const fs::path& d) { WriteText(d / "art.ans", "hi"); }, {"art.ans", "--com"}, 2,
+     "scrpack: art.ans: cannot read: Input/output error\n", "", false, {"FAULT_FILE=art.ans", "FAULT_CLOSE_FAIL=1"}},
+    {"InputOverSixteenMiB",
+     [](const fs::path& d) {
+       WriteText(d / "big.ans", "");
+       fs::resize_file(d / "big.ans", 16 * 1024 * 1024 + 1);  // sparse
+     },
+     {"big.ans"}, 3, "scrpack: big.ans: too large for a screen (16777217 bytes)\n", ""},
+    // In one stream there are no characters: a byte is named by its value alone.
+    {"RarestScreenBytesOfTheInterleavedAskedFor", [](const fs::path& d) { WriteFileBytes(d / "crowd.bin", CrowdedScreen()); },
+     {"crowd.bin", "-l", "interleaved"}, 4,
+     "scrpack: crowd.bin: the screen does not fit the interleaved layout; nothing written\n",
+     "what to change (rows and columns from 1):\n"
+     "  27 distinct screen bytes, 15 too many; the rarest: 4Fh (1 place, at row 1 column 4), "
+     "78h (1 place, at row 2 column 6), 79h (2 places, first at row 25 column 79), "},
 };
 
 class FailureTest : public testing::TestWithParam<FailureCase> {};
@@ -282,7 +323,9 @@ TEST_P(FailureTest, SaysWhyAndLeavesNothingBehind) {
   ScratchDir dir;
   c.prepare(dir.path());
   const auto before = Contents(dir.path());
-  const auto r = c.asUser ? scrpack_test::RunScrpackAsUser(dir.path(), c.args) : RunScrpack(dir.path(), c.args);
+  const auto r = c.asUser            ? scrpack_test::RunScrpackAsUser(dir.path(), c.args)
+                 : !c.faults.empty() ? RunScrpackWithFaults(dir.path(), c.faults, c.args)
+                                     : RunScrpack(dir.path(), c.args);
   EXPECT_EQ(r.exitCode, c.exitCode);
   EXPECT_EQ(r.err, c.message);
   if (c.reportPart.empty()) {
@@ -296,5 +339,27 @@ TEST_P(FailureTest, SaysWhyAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailureTest, testing::ValuesIn(kFailures),
                          [](const auto& p) { return std::string(p.param.label); });
+
+// An interrupt while the new files are written (the shim raises it at the first write to one of
+// them) removes them: the run ends as the signal ends it, and the old outputs stay as they were.
+TEST(Program, AnInterruptRemovesTheNewFiles) {
+  for (const int signalNumber : {SIGINT, SIGTERM}) {
+    // The .inc's new file is written first, the .COM's when the .inc's is complete.
+    for (const char* written : {".b.inc.part*", ".b.COM.part*"}) {
+      SCOPED_TRACE(std::to_string(signalNumber) + " " + written);
+      ScratchDir dir;
+      WriteFileBytes(dir.path() / "s.bin", ScreenOf("ab", "\x07\x17"));
+      WriteText(dir.path() / "b.inc", "old");
+      WriteText(dir.path() / "b.COM", "old");
+      const auto r = RunScrpackWithFaults(
+          dir.path(), {"FAULT_FILE="s + written, "FAULT_WRITE_SIGNAL=" + std::to_string(signalNumber)},
+          {"s.bin", "--com", "-o", "b"});
+      EXPECT_EQ(r.exitCode, 128 + signalNumber);
+      EXPECT_EQ(FolderListing(dir.path()), (Names{"b.COM", "b.inc", "s.bin"}));
+      EXPECT_EQ(ReadText(dir.path() / "b.inc"), "old");
+      EXPECT_EQ(ReadText(dir.path() / "b.COM"), "old");
+    }
+  }
+}
 
 }  // namespace

@@ -9,6 +9,8 @@
 //   FAULT_WRITE_AT  n: writes to FAULT_FILE fail with ENOSPC once n bytes have been stored
 //   FAULT_WRITE_ZERO_AT  n: writes to FAULT_FILE store nothing and return 0, with no error, once
 //                   n bytes have been stored
+//   FAULT_WRITE_SIGNAL  n: the first write to FAULT_FILE raises signal n before it writes, as an
+//                   interrupt that comes while the file is written
 //   FAULT_CLOSE_FAIL  n: the n-th close of FAULT_FILE fails with EIO (the descriptor is gone all
 //                   the same, as with a real close that fails)
 //   FAULT_CLOSE_CHANGE  n:action: after the n-th close of FAULT_FILE, change it on disk, where
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +119,12 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static auto real = Next<ssize_t (*)(int, const void*, size_t)>("write");
+  static bool signalled = false;
+  if (const long signalNumber = EnvNumber("FAULT_WRITE_SIGNAL");
+      signalNumber > 0 && !signalled && IsFaultFile(fd)) {
+    signalled = true;
+    ::raise(static_cast<int>(signalNumber));
+  }
   const long limit = EnvNumber("FAULT_WRITE_AT");
   const long zeroLimit = EnvNumber("FAULT_WRITE_ZERO_AT");
   if ((limit >= 0 || zeroLimit >= 0) && IsFaultFile(fd)) {

@@ -359,5 +359,16 @@ TEST_F(Unvarnox, OutputThroughALinkReplacesTheFileItLeadsTo) {
   EXPECT_EQ(fs::directory_iterator(Path("art"))->path().filename(), "pic.bin");
 }
 
+TEST_F(Unvarnox, OutputThroughALinkToNothingReplacesTheLink) {
+  Pack(kMixed, "pic.vnx");
+  fs::create_symlink("new.bin", Path("b.bin"));
+  const Outcome o = Unpack({"pic.vnx", "b.bin"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_FALSE(fs::is_symlink(Path("b.bin")));
+  EXPECT_EQ(ReadFileBytes(Path("b.bin")), kMixed);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"Dict.bin", "b.bin", "pic.vnx"}));
+}
+
 }  // namespace
 }  // namespace varnox::testing
