@@ -44,7 +44,18 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
   Append(out, {0xC3});                          // ret
 
   // %include SCREEN_INCLUDE: the routines, the call code, then each dictionary and stream (or
-  // the table of the segments).
+  // the table of the segments); for lz the call code, the routine it falls into, the stream.
+  if (result.layout == Layout::kLz) {
+    const UnpackRoutine& routine = RoutineFor(result.layout, result.lzOrder);
+    const std::uint16_t entryAt = Address(out);
+    const auto streamAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout) + routine.code.size());
+    const StreamPlace place{0, streamAt, static_cast<std::uint16_t>(result.streams[0].count)};
+    Append(out, CallCode(result.layout, {&place, 1}, entryAt, 0));
+    out.insert(out.end(), routine.code.begin(), routine.code.end());
+    Append(out, result.streams[0].stream);
+    SetCall(out, callAt, entryAt);
+    return out;
+  }
   std::uint16_t routineAt = 0;
   for (const UnpackRoutine* routine : RoutinesFor(result.layout)) {
     routineAt = Address(out);  // the last one's is the call code's target

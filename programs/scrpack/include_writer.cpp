@@ -74,6 +74,51 @@ std::string SegmentsText(const LayoutResult& result, const std::string& label) {
   return t;
 }
 
+// The lz layout's .inc: its header, then the call code, which falls into the routine the first
+// time an intro includes it and jumps to it after that, then the stream.
+std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
+  const UnpackRoutine& routine = RoutineFor(result.layout, result.lzOrder);
+  const bool planes = result.lzOrder == screen_lz::Order::kPlanes;
+  const std::string entry = EntryLabel(facts.label);
+  const std::string stream = facts.label + "_stream";
+  const std::size_t bytes = result.streams[0].count;
+  std::string t;
+  t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
+       facts.inputName + ", packed by scrpack in the lz layout\n";
+  t += std::string("; (") + (planes ? "the characters, then the attributes" : "the screen bytes in their order") +
+       ", as one screen LZ stream).\n";
+  t += ";\n";
+  t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
+  t += ";     call " + entry + "\n";
+  t += "; with ES:DI where the " + std::to_string(bytes) + " screen bytes go (B800h:0000h for the colour text screen),\n";
+  t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
+  t += "; It returns DI advanced by " + std::to_string(bytes + (planes ? 1 : 0)) +
+       ". AX, BX, CX, DL, SI and the flags change; DH, BP, SP and\n";
+  t += "; the segment registers are kept. Stack: " + std::string(planes ? "10" : "6") +
+       " bytes, the call's return address included.\n";
+  t += "; The stream holds its own end: it writes the screen's bytes and no others.\n";
+  t += ";\n";
+  t += "; " + std::to_string(result.dataBytes) + " bytes of stream, " + std::to_string(result.unpackerBytes) +
+       " of code (" + std::string(routine.label) + " " + std::to_string(routine.code.size()) + ", " + entry + " " +
+       std::to_string(CallCodeBytes(result.layout)) + "):\n";
+  t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
+  t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
+  t += "\n        cpu     8086\n\n";
+  t += entry + ":\n";
+  t += "        mov     si, " + stream + "\n";
+  t += "%ifndef " + std::string(routine.guard) + "\n";
+  t += "%define " + std::string(routine.guard) + "\n";
+  t += routine.setting;
+  t += routine.source;
+  if (!routine.source.empty() && routine.source.back() != '\n') t += "\n";
+  t += "%else\n";
+  t += "        jmp     " + std::string(routine.label) + "\n";
+  t += "%endif\n\n";
+  t += stream + ":\n";
+  t += DataLines(result.streams[0].stream);
+  return t;
+}
+
 }  // namespace
 
 std::string LabelFromBaseName(std::string_view baseName) {
@@ -86,8 +131,8 @@ std::string LabelFromBaseName(std::string_view baseName) {
 
 bool IsPlainLabel(std::string_view label) {
   if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0) return false;
-  // varnox_unpack is the small routine's own name.
-  if (label == "varnox") return false;
+  // varnox_unpack and screen_lz_unpack are routines' own names.
+  if (label == "varnox" || label == "screen_lz") return false;
   for (const char c : label)
     if (!IsLabelCharacter(c)) return false;
   return true;
@@ -96,6 +141,7 @@ bool IsPlainLabel(std::string_view label) {
 std::string EntryLabel(const std::string& label) { return label + "_unpack"; }
 
 std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
+  if (result.layout == Layout::kLz) return LzText(result, facts);
   const std::vector<const UnpackRoutine*> routines = RoutinesFor(result.layout);
   const std::string entry = EntryLabel(facts.label);
   const bool planes = result.layout == Layout::kPlanes;

@@ -2,7 +2,9 @@
 // most 12 distinct bytes in all); planes: the 2000 characters (even offsets) and the 2000
 // attributes (odd offsets) as two streams, each with a dictionary of its own; segments: each
 // plane as consecutive segments, each a stream with a dictionary of its own, so that a plane may
-// hold any number of values (at most 12 in each segment).
+// hold any number of values (at most 12 in each segment); lz: the screen as one screen LZ stream
+// (LZ77 with an optimal parse), in screen order or as the characters and then the attributes,
+// whichever costs less with its routine.
 #pragma once
 
 #include <optional>
@@ -10,16 +12,17 @@
 
 namespace scrpack {
 
-enum class Layout { kInterleaved, kPlanes, kSegments };
+enum class Layout { kInterleaved, kPlanes, kSegments, kLz };
 
 // Every layout, in the order the report lists them.
-inline constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kPlanes, Layout::kSegments};
+inline constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kPlanes, Layout::kSegments, Layout::kLz};
 
 inline std::string_view LayoutName(Layout layout) {
   switch (layout) {
     case Layout::kInterleaved: return "interleaved";
     case Layout::kPlanes: return "planes";
     case Layout::kSegments: return "segments";
+    case Layout::kLz: return "lz";
   }
   return "interleaved";
 }

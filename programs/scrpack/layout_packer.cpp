@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "buffer_pack.h"
+#include "screen_unpack.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
@@ -31,6 +32,7 @@ std::vector<StreamShape> ShapesOf(Layout layout) {
     case Layout::kInterleaved: return {{"screen", "", 0, 1}};
     case Layout::kPlanes:
     case Layout::kSegments: return {{"characters", "char", 0, 2}, {"attributes", "attr", 1, 2}};
+    case Layout::kLz: return {{"screen", "", 0, 1}};
   }
   return {};
 }
@@ -142,6 +144,35 @@ std::vector<std::size_t> CheapestStarts(std::span<const std::uint8_t> plane) {
   return starts;
 }
 
+// The lz layout: the screen packed in both orders, and the one whose whole (stream and routine)
+// is smaller kept; the screen order on a tie, for its smaller routine.
+LayoutResult PackLz(const ScreenBytes& screen) {
+  LayoutResult best;
+  for (const screen_lz::Order order : {screen_lz::Order::kInterleaved, screen_lz::Order::kPlanes}) {
+    const screen_lz::PackedScreen packed = screen_lz::PackScreen(screen, order);
+    LayoutResult r;
+    r.layout = Layout::kLz;
+    r.fits = packed.ok;
+    r.lzOrder = order;
+    r.unpackerBytes = UnpackerBytes(Layout::kLz, order);
+    PackedStream s;
+    s.role = "screen";
+    s.labelPart = "";
+    s.stride = screen_lz::PlaneStride(order);
+    s.count = screen.size();
+    s.stream = packed.stream;
+    r.dataBytes = s.stream.size();
+    r.streams.push_back(std::move(s));
+    if (!best.fits || r.WholeBytes() < best.WholeBytes()) {
+      r.lzOtherOrderWhole = best.WholeBytes();
+      best = std::move(r);
+    } else {
+      best.lzOtherOrderWhole = r.WholeBytes();
+    }
+  }
+  return best;
+}
+
 bool GoodStarts(std::span<const std::size_t> starts, std::size_t cells) {
   if (starts.empty() || starts[0] != 0) return false;
   for (std::size_t k = 1; k < starts.size(); ++k)
@@ -152,6 +183,7 @@ bool GoodStarts(std::span<const std::size_t> starts, std::size_t cells) {
 }  // namespace
 
 LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
+  if (layout == Layout::kLz) return PackLz(screen);
   if (layout == Layout::kSegments) {
     const std::vector<std::uint8_t> characters = PlaneOf(screen, 0);
     const std::vector<std::uint8_t> attributes = PlaneOf(screen, 1);
@@ -284,6 +316,16 @@ const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results) {
 
 std::string VerifyLayout(const LayoutResult& result, const ScreenBytes& screen) {
   if (!result.fits) return "the layout does not fit";
+  if (result.layout == Layout::kLz) {
+    if (result.streams.size() != 1) return "the lz layout holds no stream";
+    const screen_lz::UnpackedScreen out =
+        screen_lz::UnpackScreen(result.streams[0].stream, result.lzOrder, screen.size());
+    if (out.fault != screen_lz::UnpackFault::kNone) return screen_lz::FaultText(out);
+    const auto [ours, theirs] = std::mismatch(out.bytes.begin(), out.bytes.end(), screen.begin());
+    if (ours != out.bytes.end())
+      return "the unpacked screen differs from offset " + std::to_string(ours - out.bytes.begin());
+    return "";
+  }
   ScreenBytes rebuilt{};
   std::array<bool, kScreenBytes> written{};
   for (const PackedStream& s : result.streams) {

@@ -1,8 +1,9 @@
 // Packing one screen in every layout: the streams and dictionaries each layout gives (with the
 // format library's packer), where the segments layout cuts each plane, whether it fits, what it
 // weighs with its unpacker, the check that it unpacks to the screen again (with the library's
-// decoder), and the census of distinct characters and attributes that says what would make a
-// screen fit. Memory only.
+// decoder), the lz layout in the cheaper of its two orders (with the screen LZ library, checked
+// with its unpacker), and the census of distinct characters and attributes that says what would
+// make a screen fit. Memory only.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "screen_pack.h"
 #include "screen_source.h"
 
 namespace scrpack {
@@ -45,6 +47,10 @@ struct LayoutResult {
   std::size_t dataBytes = 0;      // streams, dictionaries and the table
   std::size_t tableBytes = 0;     // segments: the headers and plane ends of the table
   std::size_t unpackerBytes = 0;  // the routine and the call code
+  // lz: the order of its stream (one stream, stride 1 or 2), and the whole it would take in the
+  // other order, for the report.
+  screen_lz::Order lzOrder = screen_lz::Order::kInterleaved;
+  std::size_t lzOtherOrderWhole = 0;
 
   std::size_t WholeBytes() const { return dataBytes + unpackerBytes; }
 };

@@ -114,6 +114,15 @@ std::string LayoutLines(const std::vector<LayoutResult>& results) {
       text += SegmentsLine(r);
       continue;
     }
+    if (r.layout == Layout::kLz) {
+      const bool planes = r.lzOrder == screen_lz::Order::kPlanes;
+      text += std::to_string(r.dataBytes) + " bytes of stream (" +
+              (planes ? "characters, then attributes" : "screen order") + "), " + std::to_string(r.unpackerBytes) +
+              " of unpacker: " + std::to_string(r.WholeBytes()) + " bytes (" +
+              (planes ? "in screen order " : "as characters, then attributes, ") +
+              std::to_string(r.lzOtherOrderWhole) + ")\n";
+      continue;
+    }
     std::vector<std::string> streams;
     std::vector<std::string> dictionaries;
     for (const PackedStream& s : r.streams) {

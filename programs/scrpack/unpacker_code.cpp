@@ -24,6 +24,21 @@ constexpr std::uint8_t kSegmentsLoopCode[] = {
     0x57, 0xE8, 0x07, 0x00, 0x5F, 0x47, 0xE8, 0x02, 0x00, 0x4F, 0xC3, 0xAC, 0x3C, 0x0C, 0x77, 0xFB,
     0x98, 0x91, 0xE3, 0x0B, 0x89, 0xF3, 0x01, 0xCE, 0xAD, 0x91, 0xE8, 0xAC, 0xFF, 0xEB, 0xEC, 0xC3};
 
+// nasm -f bin unpack86/screen_lz_unpack.asm
+constexpr std::uint8_t kScreenLzUnpackCode[] = {
+    0xB2, 0x80, 0xA4, 0xE8, 0x30, 0x00, 0x73, 0xFA, 0xB8, 0xFE, 0xFF, 0xB9, 0x05, 0x00, 0xE8, 0x1C,
+    0x00, 0x01, 0xC0, 0x70, 0x2A, 0x93, 0xE8, 0x0B, 0x00, 0x91, 0x41, 0x26, 0x8A, 0x41, 0x40, 0xAA,
+    0xE2, 0xF9, 0xEB, 0xDF, 0xB8, 0x01, 0x00, 0xE8, 0x0C, 0x00, 0x73, 0x13, 0x41, 0xE8, 0x06, 0x00,
+    0x11, 0xC0, 0xE2, 0xF9, 0xEB, 0xF1, 0x00, 0xD2, 0x75, 0x05, 0x8A, 0x14, 0x46, 0x10, 0xD2, 0xC3};
+
+// nasm -f bin -DSCREEN_LZ_STRIDE=2 unpack86/screen_lz_unpack.asm
+constexpr std::uint8_t kScreenLzPlanesUnpackCode[] = {
+    0xB2, 0x80, 0x57, 0xE8, 0x02, 0x00, 0x5F, 0x47, 0xA4, 0x47, 0xE8, 0x31, 0x00, 0x73, 0xF9, 0xB8,
+    0xFE, 0xFF, 0xB9, 0x05, 0x00, 0xE8, 0x1D, 0x00, 0x01, 0xC0, 0x70, 0x2B, 0x93, 0xE8, 0x0C, 0x00,
+    0x91, 0x41, 0x26, 0x8A, 0x41, 0x40, 0xAA, 0x47, 0xE2, 0xF8, 0xEB, 0xDE, 0xB8, 0x01, 0x00, 0xE8,
+    0x0C, 0x00, 0x73, 0x13, 0x41, 0xE8, 0x06, 0x00, 0x11, 0xC0, 0xE2, 0xF9, 0xEB, 0xF1, 0x00, 0xD2,
+    0x75, 0x05, 0x8A, 0x14, 0x46, 0x10, 0xD2, 0xC3};
+
 // The 8086 encodings the call code is made of.
 constexpr std::uint8_t kMovSi = 0xBE;
 constexpr std::uint8_t kMovBx = 0xBB;
@@ -77,19 +92,30 @@ struct Emitter {
 
 }  // namespace
 
-const UnpackRoutine& RoutineFor(Layout layout) {
+const UnpackRoutine& RoutineFor(Layout layout, screen_lz::Order order) {
   static const UnpackRoutine kSmall{"varnox_unpack", "VARNOX_UNPACK_INCLUDED", kSmallUnpackCode,
-                                    kSmallUnpackSource};
+                                    kSmallUnpackSource, ""};
   static const UnpackRoutine kStride2{"varnox_unpack_stride2", "VARNOX_UNPACK_STRIDE2_INCLUDED",
-                                      kStride2UnpackCode, kStride2UnpackSource};
-  return layout == Layout::kInterleaved ? kSmall : kStride2;
+                                      kStride2UnpackCode, kStride2UnpackSource, ""};
+  static const UnpackRoutine kLz{"screen_lz_unpack", "SCREEN_LZ_UNPACK_INCLUDED", kScreenLzUnpackCode,
+                                 kScreenLzUnpackSource, "%assign SCREEN_LZ_STRIDE 1\n"};
+  static const UnpackRoutine kLzPlanes{"screen_lz_unpack_planes", "SCREEN_LZ_UNPACK_PLANES_INCLUDED",
+                                       kScreenLzPlanesUnpackCode, kScreenLzUnpackSource,
+                                       "%assign SCREEN_LZ_STRIDE 2\n"};
+  switch (layout) {
+    case Layout::kInterleaved: return kSmall;
+    case Layout::kPlanes:
+    case Layout::kSegments: return kStride2;
+    case Layout::kLz: return order == screen_lz::Order::kPlanes ? kLzPlanes : kLz;
+  }
+  return kSmall;
 }
 
-std::vector<const UnpackRoutine*> RoutinesFor(Layout layout) {
+std::vector<const UnpackRoutine*> RoutinesFor(Layout layout, screen_lz::Order order) {
   static const UnpackRoutine kLoop{"varnox_unpack_segments", "VARNOX_UNPACK_SEGMENTS_INCLUDED", kSegmentsLoopCode,
-                                   kSegmentsLoopSource};
+                                   kSegmentsLoopSource, ""};
   if (layout == Layout::kSegments) return {&RoutineFor(layout), &kLoop};
-  return {&RoutineFor(layout)};
+  return {&RoutineFor(layout, order)};
 }
 
 std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
@@ -101,6 +127,10 @@ std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> s
       break;
     case Layout::kSegments:
       return SegmentsCallCode(streams.empty() ? 0 : streams[0].stream, at, routine);
+    case Layout::kLz:
+      // The routine stands right behind, and its ret is the screen's.
+      out.MovImmediate(kMovSi, streams.empty() ? 0 : streams[0].stream);
+      return out.bytes;
     case Layout::kPlanes:
       // The characters from DI on, the attributes from DI+1 on; the stride-2 routine leaves DI
       // 4000 past where it began, so the start is kept on the stack in between.
@@ -129,9 +159,9 @@ std::size_t CallCodeBytes(Layout layout) {
   return CallCode(layout, none, 0, 0).size();
 }
 
-std::size_t UnpackerBytes(Layout layout) {
+std::size_t UnpackerBytes(Layout layout, screen_lz::Order order) {
   std::size_t bytes = CallCodeBytes(layout);
-  for (const UnpackRoutine* routine : RoutinesFor(layout)) bytes += routine->code.size();
+  for (const UnpackRoutine* routine : RoutinesFor(layout, order)) bytes += routine->code.size();
   return bytes;
 }
 

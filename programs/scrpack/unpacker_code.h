@@ -1,8 +1,8 @@
 // The 8086 code that goes into what scrpack writes: the unpacker routines of unpack86/ (their
 // machine code, for the .COM, and their source, for the .inc) and the call code of one screen,
 // which sets up and calls the routine for each stream of a layout, or hands the table of the
-// segments to the loop that walks it. The machine code here is the
-// bytes NASM makes of those sources; the tests hold the two together.
+// segments to the loop that walks it, or (lz) points SI at the stream and falls into the routine.
+// The machine code here is the bytes NASM makes of those sources; the tests hold the two together.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "screen_pack.h"
 
 namespace scrpack {
 
@@ -20,15 +21,18 @@ struct UnpackRoutine {
   std::string_view guard;   // the macro the .inc defines so that a second screen shares it
   std::span<const std::uint8_t> code;
   std::string_view source;  // the text of its file in unpack86/
+  std::string_view setting;  // what the .inc puts before the source to build this routine of it
 };
 
 // The routine that decodes the layout's streams: varnox_unpack for interleaved (one stream,
-// every byte), varnox_unpack_stride2 for planes and segments (every second byte).
-const UnpackRoutine& RoutineFor(Layout layout);
+// every byte), varnox_unpack_stride2 for planes and segments (every second byte), and for lz
+// screen_lz_unpack (screen order) or screen_lz_unpack_planes (characters, then attributes), the
+// two builds of unpack86/screen_lz_unpack.asm. order matters for lz alone.
+const UnpackRoutine& RoutineFor(Layout layout, screen_lz::Order order = screen_lz::Order::kInterleaved);
 // The routines of the layout in the order they stand in the .inc and the .COM: the decoding
 // routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
 // makes of it directly behind varnox_unpack_stride2, whose call it holds).
-std::vector<const UnpackRoutine*> RoutinesFor(Layout layout);
+std::vector<const UnpackRoutine*> RoutinesFor(Layout layout, screen_lz::Order order = screen_lz::Order::kInterleaved);
 
 // Where one stream of the screen lies once assembled.
 struct StreamPlace {
@@ -40,7 +44,7 @@ struct StreamPlace {
 // The bytes of the call code at address at, the routine's entry at routine, for the streams of
 // the layout in order: ES:DI in, DI advanced by 4000 out, as the .inc says. For segments the
 // one place given is the table's (in its stream), and routine is the loop's entry: it is
-// SegmentsCallCode.
+// SegmentsCallCode. For lz it is SI = the stream alone: the routine follows it directly.
 std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
                                    std::uint16_t at, std::uint16_t routine);
 // The call code of a screen in the segments layout at address at: SI = the table, then on to
@@ -51,11 +55,12 @@ std::vector<std::uint8_t> SegmentsCallCode(std::uint16_t table, std::uint16_t at
 std::size_t CallCodeBytes(Layout layout);
 
 // What the layout adds as code to an intro: the routines and the call code.
-std::size_t UnpackerBytes(Layout layout);
+std::size_t UnpackerBytes(Layout layout, screen_lz::Order order = screen_lz::Order::kInterleaved);
 
 // The text of the routines' files, generated from unpack86/ by the build.
 extern const std::string_view kSmallUnpackSource;
 extern const std::string_view kStride2UnpackSource;
 extern const std::string_view kSegmentsLoopSource;
+extern const std::string_view kScreenLzUnpackSource;
 
 }  // namespace scrpack
