@@ -74,15 +74,18 @@ std::vector<std::uint8_t> CutInsideRunsCom() {
 }
 
 const DosCase kCases[] = {
-    {"SamplePlanes", "PLANES", {"art.ans", "--com"}, "scrgrab-demo.ans", false, true},
-    {"SamplePlanesNoBlink", "NOBLINK", {"art.ans", "--com", "--no-blink"}, "scrgrab-demo.ans", false, false},
+    {"SamplePlanes", "PLANES", {"art.ans", "--com", "-l", "planes"}, "scrgrab-demo.ans", false, true},
+    {"SamplePlanesNoBlink", "NOBLINK", {"art.ans", "--com", "--no-blink", "-l", "planes"}, "scrgrab-demo.ans", false, false},
+    {"SampleLz", "LZ", {"art.ans", "--com"}, "scrgrab-demo.ans", false, true},
+    {"MenuLzPlanes", "MENULZ", {"art.ans", "--com"}, "bbs-menu.ans", false, true},
+    {"ArtLzPlanesNoBlink", "LOGOLZ", {"art.ans", "--com", "--no-blink"}, "logo-art.ans", false, false},
     {"SampleInterleaved", "INTER", {"art.ans", "-c", "-l", "interleaved"}, "scrgrab-demo.ans", false, true},
     {"SampleSegments", "SEGS", {"art.ans", "-c", "-l", "segments"}, "scrgrab-demo.ans", false, true},
     {"BrightBackgroundsNoBlink", "BRIGHT", {"art.bin", "--com", "--no-blink"}, nullptr, false, false},
     {"BrightBackgroundsBlinking", "BLINK", {"art.bin", "--com"}, nullptr, false, true},
     {"ReadmeIntro", "INTRO", {"art.ans"}, "scrgrab-demo.ans", true, true},
-    {"MenuInSegments", "MENU", {"art.ans", "--com"}, "bbs-menu.ans", false, true},
-    {"ArtInSegmentsNoBlink", "LOGO", {"art.ans", "--com", "--no-blink"}, "logo-art.ans", false, false},
+    {"MenuInSegments", "MENU", {"art.ans", "--com", "-l", "segments"}, "bbs-menu.ans", false, true},
+    {"ArtInSegmentsNoBlink", "LOGO", {"art.ans", "--com", "--no-blink", "-l", "segments"}, "logo-art.ans", false, false},
     {"MenuInTheReadmeIntro", "MENUINTR", {"art.ans"}, "bbs-menu.ans", true, true},
     {"EveryCellNewCutInsideRuns", "CUTS", {}, nullptr, false, true, true},
 };
@@ -133,9 +136,16 @@ std::string PrepareBatch(Batch& b) {
     }
     const auto r = RunScrpack(dir, c.args);
     if (r.exitCode != 0) return std::string(c.label) + ": scrpack failed: " + r.err;
-    if (c.sample != nullptr && std::string(c.sample) != "scrgrab-demo.ans" &&
-        r.out.find("\nchosen: segments (the smallest that fits)\n") == std::string::npos)
-      return std::string(c.label) + ": the crowded screen is not packed in segments: " + r.out;
+    // Each case shows the layout it is named after (the default: lz, in the order it names).
+    const std::string label = c.label;
+    const char* wanted = label.find("Lz") != std::string::npos || label.find("Readme") != std::string::npos
+                             ? "\nchosen: lz (the smallest that fits)\n"
+                         : label.find("Segments") != std::string::npos ? "\nchosen: segments (as asked)\n"
+                                                                       : "\nchosen: ";
+    if (c.sample != nullptr && r.out.find(wanted) == std::string::npos)
+      return label + ": the screen is not packed as the case says: " + r.out;
+    if (label.find("LzPlanes") != std::string::npos && r.out.find("(characters, then attributes)") == std::string::npos)
+      return label + ": the lz stream is not in planes order: " + r.out;
     std::string program = "art.COM";
     if (c.intro) {
       fs::copy_file(scrpack_test::SourceRoot() / "programs" / "scrpack" / "intro_example.asm", dir / "intro.asm");

@@ -11,6 +11,7 @@
 
 #include "buffer_pack.h"
 #include "layout_packer.h"
+#include "screen_unpack.h"
 #include "reference_encoder.hpp"
 #include "scrpack_test_support.h"
 #include "screen_source.h"
@@ -103,6 +104,11 @@ class LayoutTest : public testing::TestWithParam<LayoutCase> {};
 // its first offset on at its stride.
 Bytes Unpacked(const scrpack::LayoutResult& r) {
   Bytes screen(4000, 0xEE);
+  if (r.layout == Layout::kLz) {
+    const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(r.streams.at(0).stream, r.lzOrder, 4000);
+    EXPECT_EQ(out.fault, screen_lz::UnpackFault::kNone) << screen_lz::FaultText(out);
+    return out.bytes;
+  }
   for (const scrpack::PackedStream& s : r.streams) {
     const varnox::UnpackedBuffer out = varnox::UnpackBuffer(s.stream, s.dictionary);
     EXPECT_EQ(out.fault.fault, varnox::StreamFault::kNone);
@@ -128,8 +134,8 @@ TEST_P(LayoutTest, FitsWhereItCanAndRoundTripsThroughTheLibrary) {
       EXPECT_TRUE(r.streams.empty());
       continue;
     }
-    const std::size_t streams = layout == Layout::kInterleaved ? 1U
-                                : layout == Layout::kPlanes    ? 2U
+    const std::size_t streams = layout == Layout::kInterleaved || layout == Layout::kLz ? 1U
+                                : layout == Layout::kPlanes                            ? 2U
                                                                : c.characterSegments + c.attributeSegments;
     EXPECT_EQ(r.streams.size(), streams);
     EXPECT_EQ(Unpacked(r), c.screen);
@@ -139,7 +145,7 @@ TEST_P(LayoutTest, FitsWhereItCanAndRoundTripsThroughTheLibrary) {
     const std::size_t table = layout == Layout::kSegments ? 3 * streams + 2 : 0;
     EXPECT_EQ(r.tableBytes, table);
     EXPECT_EQ(r.dataBytes, data + table);
-    EXPECT_EQ(r.unpackerBytes, scrpack::UnpackerBytes(layout));
+    EXPECT_EQ(r.unpackerBytes, scrpack::UnpackerBytes(layout, r.lzOrder));
   }
 }
 
@@ -175,16 +181,27 @@ TEST(LayoutPacker, TheCheckCatchesAWrongStream) {
 TEST(LayoutPacker, TheSmallestWholeIsChosen) {
   // Long runs of characters and of attributes, but a character and an attribute in turn: the
   // planes are far smaller.
+  // planes are far smaller. Of the varnox layouts alone planes is chosen; with lz, the least.
   std::vector<scrpack::LayoutResult> results;
-  for (const Layout layout : scrpack::kLayouts) results.push_back(scrpack::PackLayout(layout, AsScreen(Runs())));
+  for (const Layout layout : {Layout::kInterleaved, Layout::kPlanes, Layout::kSegments})
+    results.push_back(scrpack::PackLayout(layout, AsScreen(Runs())));
   EXPECT_LT(results[1].WholeBytes() * 4, results[0].WholeBytes());
   ASSERT_NE(scrpack::SmallestFit(results), nullptr);
   EXPECT_EQ(scrpack::SmallestFit(results)->layout, Layout::kPlanes);
-  // One byte value everywhere: one stream of runs, one dictionary and the smaller code win.
+  results.push_back(scrpack::PackLayout(Layout::kLz, AsScreen(Runs())));
+  const std::size_t least = std::min_element(results.begin(), results.end(), [](const auto& a, const auto& b) {
+                              return a.WholeBytes() < b.WholeBytes();
+                            })->WholeBytes();
+  EXPECT_EQ(scrpack::SmallestFit(results)->WholeBytes(), least);
+  // One byte value everywhere: one stream of runs, one dictionary and the smaller code win
+  // among the varnox layouts; lz in screen order takes it in 9 bytes of stream.
   results.clear();
   for (const Layout layout : scrpack::kLayouts) results.push_back(scrpack::PackLayout(layout, AsScreen(ScreenOf("\xDB", "\xDB"))));
   EXPECT_LT(results[0].WholeBytes(), results[1].WholeBytes());
-  EXPECT_EQ(scrpack::SmallestFit(results)->layout, Layout::kInterleaved);
+  EXPECT_EQ(scrpack::SmallestFit(results)->layout, Layout::kLz);
+  EXPECT_EQ(results[3].lzOrder, screen_lz::Order::kInterleaved);
+  EXPECT_EQ(results[3].dataBytes, 9U);
+  EXPECT_LT(results[3].WholeBytes(), results[0].WholeBytes());
   results = {scrpack::PackLayout(Layout::kInterleaved, AsScreen(ScreenOf(Twelve('A') + "Z", "\x07")))};
   EXPECT_EQ(scrpack::SmallestFit(results), nullptr);
 }

@@ -137,7 +137,7 @@ TEST(Include, TwoScreensShareOneRoutineAndNasmStaysAn8086) {
   SKIP_WITHOUT_NASM();
   ScratchDir dir;
   fs::copy_file(Sample(), dir.path() / "art.ans");
-  for (const char* base : {"one", "two"}) ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", base}).exitCode, 0);
+  for (const char* base : {"one", "two"}) ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", base, "-l", "planes"}).exitCode, 0);
   ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "three", "-l", "interleaved"}).exitCode, 0);
   std::size_t alone = 0;
   ASSERT_NO_FATAL_FAILURE(AssembleThreeScreens(dir.path(), alone));
@@ -154,9 +154,9 @@ TEST(Include, ScreensInPlanesAndInSegmentsShareTheRoutineAndTheLoop) {
   fs::copy_file(Sample(), dir.path() / "art.ans");
   fs::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "menu.ans");
   fs::copy_file(scrpack_test::SourceRoot() / "samples" / "logo-art.ans", dir.path() / "logo.ans");
-  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "one"}).exitCode, 0);
-  ASSERT_EQ(RunScrpack(dir.path(), {"menu.ans", "-o", "two"}).exitCode, 0);
-  ASSERT_EQ(RunScrpack(dir.path(), {"logo.ans", "-o", "three"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "one", "-l", "planes"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"menu.ans", "-o", "two", "-l", "segments"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"logo.ans", "-o", "three", "-l", "segments"}).exitCode, 0);
   std::size_t alone = 0;
   ASSERT_NO_FATAL_FAILURE(AssembleThreeScreens(dir.path(), alone));
   const std::size_t caller = 3 * 3 + 1;
@@ -165,6 +165,24 @@ TEST(Include, ScreensInPlanesAndInSegmentsShareTheRoutineAndTheLoop) {
   // The routine twice and the loop once fewer; the third screen's jump to the loop, past the
   // second screen's table, takes a near jump (one byte more).
   EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - 2 * routine - loop + 1);
+}
+
+TEST(Include, LzScreensShareEachBuildOfTheRoutine) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "logo-art.ans", dir.path() / "logo.ans");
+  for (const char* base : {"one", "two"}) ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", base}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"logo.ans", "-o", "three"}).exitCode, 0);
+  ASSERT_NE(ReadText(dir.path() / "one.inc").find("%assign SCREEN_LZ_STRIDE 1\n"), std::string::npos);
+  ASSERT_NE(ReadText(dir.path() / "three.inc").find("%assign SCREEN_LZ_STRIDE 2\n"), std::string::npos);
+  std::size_t alone = 0;
+  ASSERT_NO_FATAL_FAILURE(AssembleThreeScreens(dir.path(), alone));
+  const std::size_t caller = 3 * 3 + 1;
+  // The second screen leaves the routine out and jumps back to it, over the first screen's
+  // stream (a near jump); the third brings the other build.
+  const std::size_t routine = scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kInterleaved).code.size();
+  EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - routine + 3);
 }
 
 TEST(Include, TheReadmeIntroIsTheExampleAndAssembles) {

@@ -82,6 +82,15 @@ const UsageCase kUsageCases[] = {
 INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest, testing::ValuesIn(kUsageCases),
                          [](const auto& p) { return std::string(p.param.label); });
 
+// A golden .inc stands for the routine's source by a marker: the source is unpack86's own.
+std::string GoldenInclude(const char* name, const std::string& routine) {
+  std::string include = ReadText(Golden(name));
+  const std::string marker = "<<unpack86/" + routine + ">>\n";
+  if (include.find(marker) == std::string::npos) return "no marker " + marker + " in " + name;
+  include.replace(include.find(marker), marker.size(), ReadText(scrpack_test::SourceRoot() / "unpack86" / routine));
+  return include;
+}
+
 TEST(Program, PacksTheSampleAsTheGoldenFilesSay) {
   ScratchDir dir;
   fs::copy_file(Sample(), dir.path() / "scrgrab-demo.ans");
@@ -89,17 +98,17 @@ TEST(Program, PacksTheSampleAsTheGoldenFilesSay) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, ReadText(Golden("sample-report.txt")));
-  // The golden .inc stands for the routine's source by a marker: the source is unpack86's own.
-  std::string include = ReadText(Golden("scrgrab-demo.inc"));
-  const std::string marker = "<<unpack86/varnox_unpack_stride2.asm>>\n";
-  ASSERT_NE(include.find(marker), std::string::npos);
-  include.replace(include.find(marker), marker.size(),
-                  ReadText(scrpack_test::SourceRoot() / "unpack86" / "varnox_unpack_stride2.asm"));
-  EXPECT_EQ(ReadText(dir.path() / "scrgrab-demo.inc"), include);
+  EXPECT_EQ(ReadText(dir.path() / "scrgrab-demo.inc"), GoldenInclude("scrgrab-demo.inc", "screen_lz_unpack.asm"));
   EXPECT_EQ(FolderListing(dir.path()), (Names{"scrgrab-demo.COM", "scrgrab-demo.ans", "scrgrab-demo.inc"}));
+  // The same screen in the planes layout, asked for.
+  ScratchDir planes;
+  fs::copy_file(Sample(), planes.path() / "scrgrab-demo.ans");
+  ASSERT_EQ(RunScrpack(planes.path(), {"scrgrab-demo.ans", "-l", "planes"}).exitCode, 0);
+  EXPECT_EQ(ReadText(planes.path() / "scrgrab-demo.inc"),
+            GoldenInclude("scrgrab-demo-planes.inc", "varnox_unpack_stride2.asm"));
 }
 
-TEST(Program, PacksACrowdedScreenInSegmentsAsTheGoldenReportSays) {
+TEST(Program, PacksACrowdedScreenAsTheGoldenReportSays) {
   ScratchDir dir;
   fs::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "bbs-menu.ans");
   const auto r = RunScrpack(dir.path(), {"bbs-menu.ans", "--com"});
@@ -197,7 +206,7 @@ TEST(Program, EveryScreenFitsTheSegments) {
   ScratchDir dir;
   WriteFileBytes(dir.path() / "crowd.bin", CrowdedScreen());
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"crowd.bin"}, std::vector<std::string>{"crowd.bin", "-l", "segments"}}) {
+       {std::vector<std::string>{"crowd.bin", "-l", "segments"}}) {
     const auto r = RunScrpack(dir.path(), args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\nlayout planes: does not fit (14 distinct characters and 13 distinct attributes, at most "
@@ -207,7 +216,7 @@ TEST(Program, EveryScreenFitsTheSegments) {
     // The odd 'x' gets a segment of its own.
     EXPECT_NE(r.out.find("\n  characters segment 2: row 2 column 5 to row 2 column 6 (2 cells), 2 values, 7 bytes\n"),
               std::string::npos);
-    EXPECT_NE(r.out.find(args.size() == 1 ? "\nchosen: segments (the smallest that fits)\n" : "\nchosen: segments (as asked)\n"),
+    EXPECT_NE(r.out.find("\nchosen: segments (as asked)\n"),
               std::string::npos)
         << r.out;
   }

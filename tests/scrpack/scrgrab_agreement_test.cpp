@@ -7,6 +7,7 @@
 #include <string>
 
 #include "buffer_pack.h"
+#include "screen_unpack.h"
 #include "scrpack_test_support.h"
 
 namespace {
@@ -41,9 +42,16 @@ const ArtCase kArt[] = {
     {"IceColours", "\x1b[5;1;37;41m  \xDB\xDB  \x1b[0;5;30;46m\xB0\xB0\x1b[0m\r\n\tTab\x08\x08X"s},
 };
 
-// The screen the .inc holds, put together from its streams by plane (or as one stream).
+// The screen the .inc holds, put together from its streams by plane (or as one stream); an lz
+// stream (one stream, no dictionary) by the screen LZ library, in the order its routine builds.
 Bytes ScreenOfInclude(const std::string& text, const std::string& label) {
   const auto data = scrpack_test::IncludeData(text);
+  if (data.count(label + "_stream") != 0 && data.count(label + "_dictionary") == 0) {
+    const bool planes = text.find("\n%assign SCREEN_LZ_STRIDE 2\n") != std::string::npos;
+    return screen_lz::UnpackScreen(data.at(label + "_stream"),
+                                   planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, 4000)
+        .bytes;
+  }
   const auto decode = [&data](const std::string& part) {
     const auto stream = data.find(part + "_stream");
     const auto dictionary = data.find(part + "_dictionary");
