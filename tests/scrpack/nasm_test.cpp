@@ -68,6 +68,38 @@ TEST(Routine, TheSegmentsLoopIsWhatNasmMakesOfItBehindTheStride2Routine) {
       << "the size its header states";
 }
 
+// Both builds of the lz routine, as the .inc sets them before the source, at two places.
+TEST(Routine, TheLzBuildsAreWhatNasmMakesOfUnpack86) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  const fs::path unpack86 = scrpack_test::SourceRoot() / "unpack86";
+  const std::string source = ReadText(unpack86 / "screen_lz_unpack.asm");
+  for (const screen_lz::Order order : {screen_lz::Order::kInterleaved, screen_lz::Order::kPlanes}) {
+    const scrpack::UnpackRoutine& routine = scrpack::RoutineFor(Layout::kLz, order);
+    SCOPED_TRACE(std::string(routine.label));
+    EXPECT_EQ(std::string(routine.source), source) << "the build copies the source as it is";
+    for (const char* org : {"0", "1234h"}) {
+      std::string text = "org ";
+      text += org;
+      text += "\n";
+      text += routine.setting;
+      text += source;
+      WriteText(dir.path() / "lz.asm", text);
+      std::string log;
+      ASSERT_EQ(Assemble(dir.path(), {"-o", "lz.bin", "lz.asm"}, log), 0) << log;
+      EXPECT_EQ(Bytes(routine.code.begin(), routine.code.end()), ReadFileBytes(dir.path() / "lz.bin"));
+    }
+    std::string size = std::to_string(routine.code.size());
+    size += order == screen_lz::Order::kPlanes ? " bytes (stride 2)" : " bytes (stride 1)";
+    EXPECT_NE(source.find(size), std::string::npos) << "the size its header states";
+    std::string entry(routine.label);
+    entry += ":\n";
+    EXPECT_NE(source.find(entry), std::string::npos);
+  }
+  EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kInterleaved).code.size(), 64U);
+  EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kPlanes).code.size(), 72U);
+}
+
 INSTANTIATE_TEST_SUITE_P(Routines, RoutineTest,
                          testing::Values(RoutineCase{Layout::kInterleaved, "varnox_unpack.asm"},
                                          RoutineCase{Layout::kPlanes, "varnox_unpack_stride2.asm"}),
@@ -114,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Viewers, ViewerTest,
                                          ViewerCase{"InterleavedNoBlink", "interleaved", true},
                                          ViewerCase{"SegmentsOneAPlane", "segments", false},
                                          ViewerCase{"SegmentsOfAMenu", "segments", false, "bbs-menu.ans"},
-                                         ViewerCase{"SegmentsOfArtNoBlink", "segments", true, "logo-art.ans"}),
+                                         ViewerCase{"SegmentsOfArtNoBlink", "segments", true, "logo-art.ans"},
+                                         ViewerCase{"LzInScreenOrder", "lz", false},
+                                         ViewerCase{"LzInPlanesOfAMenu", "lz", false, "bbs-menu.ans"},
+                                         ViewerCase{"LzInPlanesOfArtNoBlink", "lz", true, "logo-art.ans"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 // one.inc, two.inc and three.inc in dir, each assembled alone (their sizes added up), and all
