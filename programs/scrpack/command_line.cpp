@@ -83,7 +83,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       } else if (const auto layout = LayoutFromName(value)) {
         o.layout = layout;
       } else {
-        reader.problem = "unknown layout '" + value + "' (interleaved, planes, segments or auto)";
+        reader.problem = "unknown layout '" + value + "' (interleaved, planes, segments, lz or auto)";
       }
     } else if (reader.Value(kInputOption, value)) {
       if (!reader.problem.empty() || value == "auto") {
@@ -135,7 +135,8 @@ std::string HelpText() {
          "  -l, --layout NAME    interleaved (one stream, at most 12 distinct bytes),\n"
          "                       planes (characters and attributes, at most 12 each),\n"
          "                       segments (each plane in segments of at most 12 values:\n"
-         "                       every screen fits) or auto (default: the smallest whole)\n"
+         "                       every screen fits), lz (one LZ stream: every screen fits)\n"
+         "                       or auto (default: the smallest whole)\n"
          "  -i, --input KIND     ansi, raw, listing or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"

@@ -72,7 +72,7 @@ const UsageCase kUsageCases[] = {
     {"UnknownOption", {"--frobnicate", "art.ans"}, "unknown option '--frobnicate'"},
     {"OutputWithoutValue", {"art.ans", "-o"}, "option -o needs a value"},
     {"OutputFolder", {"art.ans", "-o", "out/"}, "-o takes a name without its extension, not a folder ('out/')"},
-    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments or auto)"},
+    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments, lz or auto)"},
     {"UnknownKind", {"-i", "gif", "art.ans"}, "unknown input kind 'gif' (ansi, raw, listing or auto)"},
     {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer: give --com too"},
     {"BadLabel", {"--label", "9lives", "art.ans"}, "the label '9lives' is no plain NASM name (a letter or _, then letters, digits, _)"},
