@@ -95,8 +95,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       }
     } else if (reader.Value(kLabelOption, value)) {
       if (reader.problem.empty() && !IsPlainLabel(value))
-        reader.problem = value == "varnox" ? "the label 'varnox' would give varnox_unpack, the routine's own name"
-                                           : "the label '" + value + "' is no plain NASM name (a letter or _, then letters, digits, _)";
+        reader.problem = value == "varnox" || value == "screen_lz"
+                             ? "the label '" + value + "' would give " + value + "_unpack, the routine's own name"
+                             : "the label '" + value + "' is no plain NASM name (a letter or _, then letters, digits, _)";
       o.label = value;
     } else {
       reader.problem = "unknown option '" + std::string(arg) + "'";

@@ -77,6 +77,7 @@ const UsageCase kUsageCases[] = {
     {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer: give --com too"},
     {"BadLabel", {"--label", "9lives", "art.ans"}, "the label '9lives' is no plain NASM name (a letter or _, then letters, digits, _)"},
     {"RoutineLabel", {"--label=varnox", "art.ans"}, "the label 'varnox' would give varnox_unpack, the routine's own name"},
+    {"LzRoutineLabel", {"--label", "screen_lz", "art.ans"}, "the label 'screen_lz' would give screen_lz_unpack, the routine's own name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest, testing::ValuesIn(kUsageCases),
@@ -148,11 +149,13 @@ TEST(Program, NamesItsOutputsAfterTheInputOrAfterMinusO) {
 }
 
 TEST(Program, ABaseNamedLikeTheRoutineGetsAnotherLabel) {
-  ScratchDir dir;
-  WriteFileBytes(dir.path() / "varnox.bin", ScreenOf(" ", "\x07"));
-  const auto r = RunScrpack(dir.path(), {"varnox.bin", "-l", "interleaved"});
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(ReadText(dir.path() / "varnox.inc").find("\ns_varnox_unpack:\n"), std::string::npos);
+  for (const std::string routine : {"varnox", "screen_lz"}) {
+    ScratchDir dir;
+    WriteFileBytes(dir.path() / (routine + ".bin"), ScreenOf(" ", "\x07"));
+    const auto r = RunScrpack(dir.path(), {routine + ".bin", "-l", routine == "varnox" ? "interleaved" : "lz"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(ReadText(dir.path() / (routine + ".inc")).find("\ns_" + routine + "_unpack:\n"), std::string::npos);
+  }
 }
 
 TEST(Program, ReplacesOldOutputs) {
