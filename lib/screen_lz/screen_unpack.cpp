@@ -34,7 +34,7 @@ struct Reader {
   }
 };
 
-std::uint16_t Shift(std::uint16_t ax, unsigned bit) { return static_cast<std::uint16_t>((ax << 1) | bit); }
+std::uint16_t Shift(std::uint16_t ax, unsigned bit) { return static_cast<std::uint16_t>((unsigned{ax} << 1) | bit); }
 
 }  // namespace
 
