@@ -30,7 +30,7 @@ struct Reader {
       bitsLeft = 8;
     }
     --bitsLeft;
-    return (bitByte >> bitsLeft) & 1u;
+    return (unsigned{bitByte} >> bitsLeft) & 1u;
   }
 };
 
