@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,24 +51,28 @@ const LzBuild kLzBuilds[] = {
     {"planes", 'P', "-DSTRIDE2", 2, Order::kPlanes, 72},
 };
 
-// The two numbers of a header line such as "; Size: 64 bytes (stride 1), 72 bytes (stride 2)",
-// the one of the build's stride.
-std::size_t statedInHeader(const std::string& pattern, int stride) {
-    std::smatch m;
+// The number in the routine's header right after `before` (stride 1) or right before `after`
+// (stride 2): its Size and Stack lines name both builds.
+std::size_t statedInHeader(const std::string& before, const std::string& after, int stride) {
     const std::string text = readText(kSourceDir + kRoutineFile);
-    if (!std::regex_search(text, m, std::regex(pattern))) {
-        return 0;
+    std::size_t at = std::string::npos;
+    if (stride == 1) {
+        at = text.find(before);
+        at = at == std::string::npos ? at : at + before.size();
+    } else {
+        at = text.find(after, text.find(before));
+        while (at != std::string::npos && at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]))) {
+            --at;
+        }
     }
-    return std::stoul(m[stride == 1 ? 1 : 2].str());
+    return at == std::string::npos ? 0 : std::strtoul(text.c_str() + at, nullptr, 10);
 }
 
-std::size_t statedSize(int stride) {
-    return statedInHeader(R"(; Size: (\d+) bytes \(stride 1\), (\d+) bytes \(stride 2\))", stride);
-}
+// "; Size: 64 bytes (stride 1), 72 bytes (stride 2)"
+std::size_t statedSize(int stride) { return statedInHeader("; Size: ", " bytes (stride 2)", stride); }
 
-std::size_t statedStack(int stride) {
-    return statedInHeader(R"(; Stack: (\d+) bytes with its own return address \((\d+) with stride 2\))", stride);
-}
+// "; Stack: 6 bytes with its own return address (10 with stride 2)"
+std::size_t statedStack(int stride) { return statedInHeader("; Stack: ", " with stride 2)", stride); }
 
 // The routine of a build alone at an org, as an intro would embed it.
 Bytes assembleRoutine(const LzBuild& build, const std::string& org, const fs::path& dir) {
@@ -177,7 +182,7 @@ Bytes randomTokens(unsigned seed, Order order, std::size_t screenBytes, bool ove
                 const std::size_t bits = 5 + pairs;  // all but the last 16 are shifted out
                 for (std::size_t i = 0; i < bits; ++i) {
                     const std::size_t shift = bits - 1 - i;
-                    const unsigned bit = shift < 16 ? (ax >> shift) & 1u : rng() & 1u;
+                    const unsigned bit = shift < 16 ? (unsigned{ax} >> shift) & 1u : static_cast<unsigned>(rng() & 1u);
                     if (i >= 5) {
                         WriteBit(w, 1);
                     }
