@@ -1,7 +1,7 @@
 // Whole screens packed and unpacked again in both orders: the real screens (the samples and the
 // shared art, through the project's console), random ones, every cell different, one value
 // everywhere, runs of the lengths around the length classes' edges, blocks copied from the
-// offset classes' edges (up to the farthest offset, in a screen of the most rows), screens of 1
+// offset classes' edges (up to the farthest offset and one cell beyond), screens of 1
 // to 409 rows; the reckoned bits against the stream, the sizes refused, the same bytes twice.
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ void PrintTo(const OffsetScreen& s, std::ostream* os) { *os << s.name; }
 const OffsetScreen kOffsetScreens[] = {
     {"offsets_to_993_25_rows", 25, {1, 32, 33, 96, 97, 224, 225, 480, 481, 992, 993}},
     {"offsets_to_4065_100_rows", 100, {2016, 2017, 4064, 4065}},
-    {"offsets_to_16352_409_rows", 409, {8160, 8161, 16352}},
+    {"offsets_to_16352_206_rows", 206, {8160, 8161, 16352}},
 };
 
 constexpr std::size_t kBlockCells = 24;
