@@ -6,8 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "screen_pack.h"
+
+namespace screen_lz {
+
+// The order's name in test parameters.
+inline void PrintTo(Order order, std::ostream* os) { *os << OrderName(order); }
+
+}  // namespace screen_lz
 
 namespace screen_lz_test {
 

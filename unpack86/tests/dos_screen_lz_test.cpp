@@ -268,10 +268,6 @@ std::vector<LzCase> makeLzCases() {
         screen(s.name, s.bytes, s.fault);
     }
     const auto shared = SharedScreens(kProjectRoot);
-    if (shared.empty()) {
-        std::cerr << "no shared art in " << SharedArtFolder(kProjectRoot).string()
-                  << " (this clone has no ../shared/art beside it): its screens are left out\n";
-    }
     for (const auto& s : shared) {
         screen(s.name, s.bytes, s.fault);
     }
@@ -367,6 +363,10 @@ protected:
         b.skipReason = missingDosTools();
         if (!b.skipReason.empty()) {
             return;
+        }
+        if (screen_lz_test::SharedScreens(kProjectRoot).empty()) {
+            std::cerr << "no shared art in " << screen_lz_test::SharedArtFolder(kProjectRoot).string()
+                      << " (this clone has no ../shared/art beside it): its screens are left out\n";
         }
         for (LzCase& c : lzCases()) {
             makeStreams(c);
