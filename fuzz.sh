@@ -18,7 +18,7 @@ targets=$(find build-fuzz -type f -name 'fuzz_*' -perm -u+x | sort) || fail "can
 status=0
 for target in $targets; do
   name=$(basename "$target")
-  corpus=$(find fuzz/format/corpus fuzz/console/corpus -maxdepth 1 -type d -name "$name" 2>/dev/null | head -1 || true)
+  corpus=$(find fuzz/*/corpus -maxdepth 1 -type d -name "$name" 2>/dev/null | head -1 || true)
   work=$(mktemp -d) || fail "cannot create a scratch folder for $name"
   if [ -n "$corpus" ]; then
     cp -r "$corpus"/. "$work"/ || fail "cannot copy the corpus $corpus"

@@ -8,14 +8,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
 
 #include "lz_code.h"
 
 namespace screen_lz {
 namespace {
 
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // Up to this many lengths of one offset are tried one by one; beyond, a class at a time.
 constexpr std::size_t kDirectLengths = 32;
 

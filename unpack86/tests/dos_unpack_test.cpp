@@ -3,7 +3,6 @@
 // that nothing outside the destination is written (for the routine that writes every
 // second byte: not the bytes between either) and that the kept registers are kept.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,17 +18,13 @@
 #include <vector>
 
 #include "demo_screen.hpp"
+#include "dos_test_support.hpp"
 #include "reference_encoder.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using unpack86_test::Bytes;
-using unpack86_test::referenceEncode;
+using namespace unpack86_test;
 
-const std::string kSourceDir = UNPACK86_SOURCE_DIR;
-const std::string kNasm = UNPACK86_NASM;
-const std::string kDosbox = UNPACK86_DOSBOX;
 const std::string kVarnox = UNPACK86_VARNOX;
 const std::string kScrgrab = UNPACK86_SCRGRAB;
 const std::string kSample = UNPACK86_SAMPLE;
@@ -39,109 +34,6 @@ constexpr std::uint16_t kDefaultStart = 16;  // destination offset unless a case
 constexpr std::uint16_t kDefaultStart2 = 17;  // the same at stride 2 (the odd plane)
 
 // ---------------------------------------------------------------- helpers
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'') {
-            q += "'\\''";
-        } else {
-            q += c;
-        }
-    }
-    return q + "'";
-}
-
-int runShell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const Bytes& data) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "unpack86-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TempDir() {
-        if (!path_.empty() && !keep_) {
-            std::error_code ignored;
-            fs::remove_all(path_, ignored);
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-    void keep() { keep_ = true; }
-
-private:
-    fs::path path_;
-    bool keep_ = false;
-};
-
-// Assembles source (a path) into output; extra is added to the NASM command line.
-bool assemble(const fs::path& source, const fs::path& output, const std::string& extra,
-              const fs::path& workDir) {
-    const std::string command = "cd " + quote(workDir.string()) + " && " + quote(kNasm) + " -f bin -I " +
-                                quote(kSourceDir) + " " + extra + " -o " + quote(output.string()) + " " +
-                                quote(source.string()) + " > nasm.log 2>&1";
-    return runShell(command) == 0;
-}
-
-// One fresh DOSBox, headless, that mounts dir as C:, runs the commands and exits.
-bool runDosbox(const fs::path& dir, const std::vector<std::string>& commands, int timeoutSeconds) {
-    std::ofstream conf(dir / "dosbox.conf", std::ios::trunc);
-    conf << "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"
-            "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n[autoexec]\n"
-         << "mount c " << dir.string() << "\nc:\n";
-    for (const auto& c : commands) {
-        conf << c << "\n";
-    }
-    conf << "exit\n";
-    conf.close();
-    const std::string command = "cd " + quote(dir.string()) + " && HOME=" + quote(dir.string()) +
-                                " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout " +
-                                std::to_string(timeoutSeconds) + " " + quote(kDosbox) +
-                                " -conf dosbox.conf > dosbox.log 2>&1";
-    return runShell(command) == 0;
-}
-
-bool haveTool(const std::string& path) { return !path.empty() && fs::exists(path); }
-
-const char* const kNoNasm =
-    "NASM not found: the assembly and DOS tests of unpack86 are skipped (install nasm)";
-
-std::string missingDosTools() {
-    if (!haveTool(kNasm)) {
-        return kNoNasm;
-    }
-    if (!haveTool(kDosbox)) {
-        return "DOSBox not found: the DOS tests of unpack86 are skipped (install dosbox)";
-    }
-    return "";
-}
 
 struct Compressed {
     Bytes dictionary;
@@ -447,10 +339,6 @@ protected:
         }
     }
 };
-
-std::uint16_t word(const Bytes& data, std::size_t at) {
-    return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
-}
 
 TEST_P(RoundTrip, GivesBackTheInputAndTouchesNothingElse) {
     Batch& b = batch();
