@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -50,7 +51,11 @@ std::vector<NamedScreen> SampleScreens(const fs::path& sourceRoot) {
   return AnsiScreens(sourceRoot / "samples", "sample_");
 }
 
-fs::path SharedArtFolder(const fs::path& sourceRoot) { return sourceRoot / ".." / "shared" / "art" / "bbs"; }
+// ZARN_SHARED_ART names the shared art folder where the project's clone has none beside it.
+fs::path SharedArtFolder(const fs::path& sourceRoot) {
+  if (const char* art = std::getenv("ZARN_SHARED_ART"); art != nullptr && *art != '\0') return fs::path(art) / "bbs";
+  return sourceRoot / ".." / "shared" / "art" / "bbs";
+}
 
 std::vector<NamedScreen> SharedScreens(const fs::path& sourceRoot) {
   return AnsiScreens(SharedArtFolder(sourceRoot), "bbs_");
