@@ -114,6 +114,8 @@ for i in "${!names[@]}"; do
   reported=$(sed -n 's/^size: .* = \([0-9]*\) bytes,.*/\1/p' report.txt)
   [[ $whole == "$reported" ]] ||
     fail "NASM makes $whole bytes of org 100h + $base.inc, scrpack's report says ${reported:-nothing} (see $dir)"
+  data_bytes=$(sed -n 's/^size: \([0-9]*\) bytes of data + .*/\1/p' report.txt)
+  [[ -n $data_bytes ]] || fail "no 'size:' line with the data's bytes in the report of $name (see $dir/report.txt)"
   layout=$(sed -n 's/^chosen: \([a-z]*\) .*/\1/p' report.txt)
   [[ -n $layout ]] || fail "no 'chosen:' line in the report of $name (see $dir/report.txt)"
   order=-
@@ -157,8 +159,8 @@ for i in "${!names[@]}"; do
   fi
   gz=$(gzip -9 -c <screen.bin | wc -c)
   xzs=$(xz -9 -c <screen.bin | wc -c)
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$whole" "${peer_whole[$i]}" \
-    "${peer_data[$i]}" "$layout" "$order" "${forced[@]}" "$gz" "$xzs" "${deflate[$i]}" "$label" "$base" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$whole" "${peer_whole[$i]}" \
+    "${peer_data[$i]}" "$layout" "$order" "${forced[@]}" "$gz" "$xzs" "${deflate[$i]}" "$label" "$base" "$data_bytes" \
     >>"$work/sizes.tsv" || fail "cannot write $work/sizes.tsv"
 done
 cd "$work" || fail "cannot enter $work"
@@ -183,14 +185,15 @@ header
 show_sizes 1 "$real_count"
 awk -F'\t' -v n="$real_count" 'NR <= n {
   r[NR] = $2 / $3; m = $3 - $2; if (NR == 1 || m < worst) { worst = m; at = $1 }
-  if ($2 <= $3) under++; ours += $2; peers += $3; seen++
+  if ($2 <= $3) under++; ours += $2; peers += $3; seen++; od += $16; pd += $4
 } END {
   if (seen != n) { print "   (sizes.tsv is short)"; exit 1 }
   for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
   med = (n % 2) ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
   printf "   at or under the peer: %d of %d screens; median ours/peer %.3f; worst margin %d bytes (%s)\n",
     under, n, med, worst, at
-  printf "   all %d screens: %d bytes, the peer %d (%.3f)\n", n, ours, peers, ours / peers
+  printf "   all %d screens: %d bytes, the peer %d (%.3f); their data alone (no unpacker, no call code): %d, the peer %d (%.3f)\n",
+    n, ours, peers, ours / peers, od, pd, od / pd
 }' sizes.tsv || fail "the totals could not be made"
 echo
 echo "== the single-value screen (20h 07h 2000 times, raw bytes): the peer's whole is $single_peer_whole bytes, $single_peer_data of them data"
@@ -245,6 +248,11 @@ awk -F'\t' -v n="$real_count" -v big="$largest" 'NR <= n {
   printf "   whole program over the %d screens: %.2f to %.2f ms, median %.2f; on the largest (%s) %.2f ms\n",
     n, p[1], p[n], (n % 2) ? p[(n + 1) / 2] : (p[n / 2] + p[n / 2 + 1]) / 2, big, b
 }' pack.tsv
+awk -F'\t' -v n="$real_count" 'NR <= n {
+  if (NR == 1 || $3 < a1) a1 = $3; if ($3 > b1) b1 = $3; if (NR == 1 || $4 < a2) a2 = $4; if ($4 > b2) b2 = $4
+} END {
+  printf "   PackScreen alone over the %d screens: %.2f to %.2f ms in screen order, %.2f to %.2f ms as planes\n", n, a1, b1, a2, b2
+}' pack.tsv
 
 # 4. Unpacking time under DOSBox: one program folder a measurement, P000 on; each program writes
 # BENCH.BIN (unpacks, ticks, DI) and SCREEN.BIN. The chosen order goes through the .inc.
@@ -259,7 +267,7 @@ add_program() {  # folder, screen index, build, stride
   runs+=("$1 $2 $3 $4")
 }
 for i in "${!names[@]}"; do
-  IFS=$'\t' read -r _ _ _ _ layout order _ _ _ _ _ _ _ label base < <(sed -n "$((i + 1))p" sizes.tsv)
+  IFS=$'\t' read -r _ _ _ _ layout order _ _ _ _ _ _ _ label base _ < <(sed -n "$((i + 1))p" sizes.tsv)
   [[ $layout == lz ]] || continue
   if [[ $order == planes ]]; then chosen=2 other=1 other_order=interleaved; else chosen=1 other=2 other_order=planes; fi
   folder=$(printf 'P%03d' "$n")
