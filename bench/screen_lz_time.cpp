@@ -1,6 +1,6 @@
 // Times the screen LZ library alone on one screen: PackScreen in both orders, RUNS times each,
-// and prints one line per order: its name, the median time of one PackScreen in microseconds,
-// and the stream's bytes. Each stream is unpacked by the library's unpacker and compared with
+// and prints one line per order: its name, the median and the shortest time of one PackScreen in
+// microseconds, and the stream's bytes. Each stream is unpacked by the library's unpacker and compared with
 // the screen first; with OUT_PREFIX it is also written to OUT_PREFIX-interleaved.bin and
 // OUT_PREFIX-planes.bin. Built for bench/scrpack_sizes.sh only (bench/CMakeLists.txt, with
 // -DBENCH_SCREEN_LZ=ON).
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::sort(micros.begin(), micros.end());
     const std::size_t n = micros.size();
     const double median = n % 2 ? micros[n / 2] : (micros[n / 2 - 1] + micros[n / 2]) / 2;
-    std::printf("%s %.1f %zu\n", name.c_str(), median, packed.stream.size());
+    std::printf("%s %.1f %.1f %zu\n", name.c_str(), median, micros.front(), packed.stream.size());
   }
   return 0;
 }

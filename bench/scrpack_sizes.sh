@@ -225,33 +225,37 @@ for i in "${!names[@]}"; do cp "$work/screens/${names[$i]%.*}/${names[$i]}" "$wo
     done
   done
 ) || fail "a timed run of scrpack failed (in $work/time)"
-ms_median() { awk '{ printf "%.6f\n", ($2 - $1) * 1000 }' "$1" | median; }
-printf '   %-21s %9s %14s %14s\n' screen "scrpack" "PackScreen" "PackScreen"
-printf '   %-21s %9s %14s %14s\n' "" "ms" "screen ms" "planes ms"
+ms_all() { awk '{ printf "%.6f\n", ($2 - $1) * 1000 }' "$1"; }
+ms_median() { ms_all "$1" | median; }
+ms_least() { ms_all "$1" | sort -g | head -n 1; }
+echo "   ms: the median, and in brackets the shortest run (the least disturbed by other work)"
+printf '   %-21s %17s %17s %17s\n' screen "scrpack" "PackScreen" "PackScreen"
+printf '   %-21s %17s %17s %17s\n' "" "" "screen order" "planes"
 : >pack.tsv
 for i in "${!names[@]}"; do
   name=${names[$i]}
   prog=$(ms_median "time/$name.times")
+  least=$(ms_least "time/$name.times")
   lib=$($pin "$lz_time" "screens/${name%.*}/screen.bin" "$pack_runs") || fail "screen_lz_time failed on $name"
-  li=$(awk '$1 == "interleaved" { printf "%.2f", $2 / 1000 }' <<<"$lib")
-  lp=$(awk '$1 == "planes" { printf "%.2f", $2 / 1000 }' <<<"$lib")
-  printf '   %-21s %9.2f %14s %14s\n' "$name" "$prog" "$li" "$lp"
-  printf '%s\t%s\t%s\t%s\n' "$name" "$prog" "$li" "$lp" >>pack.tsv
+  li=$(awk '$1 == "interleaved" { printf "%.2f (%.2f)", $2 / 1000, $3 / 1000 }' <<<"$lib")
+  lp=$(awk '$1 == "planes" { printf "%.2f (%.2f)", $2 / 1000, $3 / 1000 }' <<<"$lib")
+  printf '   %-21s %17s %17s %17s\n' "$name" "$(printf '%.2f (%.2f)' "$prog" "$least")" "$li" "$lp"
+  printf '%s\t%s\t%s\t%s\n' "$name" "$prog" "${li%% *}" "${lp%% *}" >>pack.tsv
 done
-printf '   %-21s %9.2f   (starting a program and waiting for it, the floor of every run)\n' "/bin/true" \
-  "$(ms_median time/true.times)"
+printf '   %-21s %17s   (starting a program and waiting for it, the floor of every run)\n' "/bin/true" \
+  "$(printf '%.2f (%.2f)' "$(ms_median time/true.times)" "$(ms_least time/true.times)")"
 largest=$(awk -F'\t' -v n="$real_count" 'NR <= n && $2 > w { w = $2; s = $1 } END { print s }' sizes.tsv)
 awk -F'\t' -v n="$real_count" -v big="$largest" 'NR <= n {
   p[NR] = $2; if ($1 == big) b = $2
 } END {
   for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (p[j] < p[i]) { t = p[i]; p[i] = p[j]; p[j] = t }
-  printf "   whole program over the %d screens: %.2f to %.2f ms, median %.2f; on the largest (%s) %.2f ms\n",
+  printf "   whole program over the %d screens (medians): %.2f to %.2f ms, median %.2f; on the largest (%s) %.2f ms\n",
     n, p[1], p[n], (n % 2) ? p[(n + 1) / 2] : (p[n / 2] + p[n / 2 + 1]) / 2, big, b
 }' pack.tsv
 awk -F'\t' -v n="$real_count" 'NR <= n {
   if (NR == 1 || $3 < a1) a1 = $3; if ($3 > b1) b1 = $3; if (NR == 1 || $4 < a2) a2 = $4; if ($4 > b2) b2 = $4
 } END {
-  printf "   PackScreen alone over the %d screens: %.2f to %.2f ms in screen order, %.2f to %.2f ms as planes\n", n, a1, b1, a2, b2
+  printf "   PackScreen alone over the %d screens (medians): %.2f to %.2f ms in screen order, %.2f to %.2f ms as planes\n", n, a1, b1, a2, b2
 }' pack.tsv
 
 # 4. Unpacking time under DOSBox: one program folder a measurement, P000 on; each program writes
@@ -341,7 +345,7 @@ echo "   ms per 4000-byte screen, from the unpacks in $ticks_fixed timer ticks a
 echo "   $ticks_max at cycles=max (to within half an unpack of the measured time: under 1 % at fixed 3000);"
 echo "   every screen unpacked in DOS is scrgrab's screen, byte for byte"
 printf '   %-21s %-18s %10s %6s   %-18s %10s %6s\n' screen "order: stream" "fixed 3000" "max" "other order" "fixed 3000" "max"
-stream_bytes() { awk -v o="$1" '$1 == o { print $3 }' "screens/${names[$i]%.*}/lz-sizes.txt"; }
+stream_bytes() { awk -v o="$1" '$1 == o { print $4 }' "screens/${names[$i]%.*}/lz-sizes.txt"; }
 : >unpack.tsv
 for ((k = 0; k < ${#runs[@]}; k += 2)); do
   read -r f1 i _ s1 <<<"${runs[$k]}"
