@@ -22,7 +22,7 @@
 ;          end of the ES segment
 ;   DF = 0 (cld)
 ; Returns / changes:
-;   DI     past the screen: advanced by the screen's size, less 1 with stride 2
+;   DI     past the screen: advanced by the screen's size, plus 1 with stride 2
 ;          (2 past the last attribute)
 ;   SI     just past the last stream byte read: the stream holds its own end, so
 ;          no count can be wrong; it writes the screen's bytes and no others
