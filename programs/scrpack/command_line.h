@@ -33,6 +33,7 @@ struct Options {
   std::optional<Layout> layout;        // forced, or the smallest that fits
   bool help = false;
   bool version = false;
+  bool blink = false;  // --blink: the viewer blinks even when the SAUCE record asks for iCE colours
 };
 
 struct CommandLine {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "art_record.h"
 #include "com_builder.h"
 #include "command_line.h"
 #include "include_writer.h"
@@ -147,10 +148,15 @@ int Run(const Options& options) {
   }
   input.rowsScrolledOff = screen.rowsScrolledOff;
   const ScreenCensus census = TakeCensus(screen.bytes);
+  const dos_console::SauceRecord sauce =
+      input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{};
+  const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
+                            : options.noBlink ? BlinkChoice::kNoBlink
+                                              : BlinkChoice::kByRecord;
 
   std::vector<LayoutResult> results;
   for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, screen.bytes));
-  std::string report = InputLines(input, census) + LayoutLines(results);
+  std::string report = InputLines(input, census) + SauceReportLines(sauce, blink, options.com) + LayoutLines(results);
   const LayoutResult* chosen = nullptr;
   if (options.layout) {
     for (const LayoutResult& r : results)
@@ -179,11 +185,12 @@ int Run(const Options& options) {
   facts.fileName = BaseName(base) + ".inc";
   facts.inputName = BaseName(options.input);
   facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  facts.headerLines = SauceIncludeLines(sauce);
   std::vector<Output> outputs;
   outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, facts)), "", ""});
   if (options.com) {
     ViewerOptions viewer;
-    viewer.noBlink = options.noBlink;
+    viewer.noBlink = ViewerShowsBrightBackgrounds(sauce, blink);
     outputs.push_back({base + ".COM", ViewerProgram(*chosen, viewer), "", ""});
   }
   if (const int code = WriteOutputs(outputs)) {
