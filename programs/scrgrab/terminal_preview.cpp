@@ -64,11 +64,12 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   }
 }
 
-std::string AttributeSelection(std::uint8_t attribute) {
+std::string AttributeSelection(std::uint8_t attribute, bool iceColours) {
+  const bool bit7 = (attribute & 0x80u) != 0;
   const int foreground = kAnsiColour[attribute & 0x07u] + ((attribute & 0x08u) != 0 ? 90 : 30);
-  const int background = kAnsiColour[(attribute >> 4) & 0x07u] + 40;
+  const int background = kAnsiColour[(attribute >> 4) & 0x07u] + (iceColours && bit7 ? 100 : 40);
   std::string text = "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(background);
-  if ((attribute & 0x80u) != 0) {
+  if (bit7 && !iceColours) {
     text += ";5";
   }
   text += "m";
@@ -96,7 +97,7 @@ std::string DrawScreenPreview(const TextScreen& screen, const PreviewArea& area)
     for (int column = 0; column < area.columns; ++column) {
       const Cell& cell = CellAt(screen, row, column);
       if (area.colour && cell.attribute != shown) {
-        out += AttributeSelection(cell.attribute);
+        out += AttributeSelection(cell.attribute, area.iceColours);
         shown = cell.attribute;
       }
       AppendUtf8(out, Cp437CodePoint(cell.character));
