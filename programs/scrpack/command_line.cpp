@@ -74,6 +74,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (arg == "--no-blink") {
       o.noBlink = true;
       ++reader.at;
+    } else if (arg == "--same-look") {
+      o.sameLook = true;
+      ++reader.at;
     } else if (arg == "--blink") {
       o.blink = true;
       ++reader.at;
@@ -139,6 +142,9 @@ std::string HelpText() {
          "                       (iCE colours) instead of blinking; needs --com\n"
          "      --blink          the viewer blinks even when the art's SAUCE record asks for\n"
          "                       iCE colours (by default it then shows bright backgrounds)\n"
+         "      --same-look      rewrite colours no one can see (the foreground of blanks, the\n"
+         "                       background of full blocks, blink on a blank) so that the\n"
+         "                       screen packs smaller and looks the same\n"
          "  -l, --layout NAME    interleaved (one stream, at most 12 distinct bytes),\n"
          "                       planes (characters and attributes, at most 12 each),\n"
          "                       segments (each plane in segments of at most 12 values:\n"

@@ -34,6 +34,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool blink = false;  // --blink: the viewer blinks even when the SAUCE record asks for iCE colours
+  bool sameLook = false;  // --same-look: colours no one sees rewritten before packing
 };
 
 struct CommandLine {

@@ -98,7 +98,7 @@ TEST_P(SauceRuns, ReportIncludeAndViewerFollowTheRecord) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::size_t screenLine = r.out.find("\nscreen: ");
   const std::size_t afterScreen = r.out.find('\n', screenLine + 1) + 1;
-  const std::size_t firstLayout = r.out.find("layout ");
+  const std::size_t firstLayout = std::min(r.out.find("layout "), r.out.find("same look: "));
   ASSERT_NE(screenLine, std::string::npos);
   EXPECT_EQ(r.out.substr(afterScreen, firstLayout - afterScreen), c.lines) << r.out;
 
