@@ -38,6 +38,7 @@ struct DosCase {
   bool blinking;
   bool cutsInsideRuns = false;    // the raw screen's .COM laid out by the library, cut by hand
   bool iceRecord = false;         // the sample gets a SAUCE record that asks for iCE colours
+  bool sameLook = false;          // the screen shown need only look like the sample's
 };
 
 void PrintTo(const DosCase& c, std::ostream* os) { *os << c.label; }
@@ -92,6 +93,8 @@ const DosCase kCases[] = {
     {"MenuInTheReadmeIntro", "MENUINTR", {"art.ans"}, "bbs-menu.ans", true, true},
     {"EveryCellNewCutInsideRuns", "CUTS", {}, nullptr, false, true, true},
     {"IceRecordGivesBrightBackgrounds", "ICEREC", {"art.ans", "--com"}, "logo-art.ans", false, false, false, true},
+    {"MenuSameLook", "SAMELOOK", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, true, false, false, true},
+    {"IceMenuSameLook", "ICESAME", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, false, false, true, true},
     {"IceRecordWithBlinkBlinks", "ICEBLINK", {"art.ans", "--com", "--blink"}, "logo-art.ans", false, true, false, true},
 };
 
@@ -195,9 +198,14 @@ TEST_P(InDosbox, ShowsThePackedScreenAndRestoresTheTextMode) {
   ASSERT_EQ(expected.size(), 4000U);
   const Bytes shown = ReadFileBytes(dir / "SHOWN.BIN");
   ASSERT_EQ(shown.size(), 4000U) << "the program never waited for a key";
-  std::size_t first = 0;
-  while (first < 4000 && shown[first] == expected[first]) ++first;
-  EXPECT_EQ(first, 4000U) << "the shown screen differs from offset " << first;
+  if (c.sameLook) {
+    EXPECT_EQ(scrpack_test::LookDifference(expected, shown, !c.blinking), "");
+    EXPECT_NE(shown, expected) << "--same-look rewrote nothing";
+  } else {
+    std::size_t first = 0;
+    while (first < 4000 && shown[first] == expected[first]) ++first;
+    EXPECT_EQ(first, 4000U) << "the shown screen differs from offset " << first;
+  }
   const Bytes state = ReadFileBytes(dir / "STATE.BIN");
   ASSERT_EQ(state.size(), 4U);
   EXPECT_EQ(state[0], 0x03) << "80x25 colour text mode";

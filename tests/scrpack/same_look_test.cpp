@@ -1,5 +1,5 @@
-// --same-look on memory: every rewritten screen is compared with the original through a model
-// of its own of what mode 3 shows with the VGA font (each cell's glyph, and the colour of its
+// --same-look on memory: every rewritten screen is compared with the original through the tests'
+// own model of what mode 3 shows with the VGA font (each cell's glyph, and the colour of its
 // foreground and background pixels in the blink's on and off phases), so that a changed glyph or
 // a visible colour fails; and the rewrite never packs larger in any layout it was made for.
 #include <gtest/gtest.h>
@@ -18,33 +18,9 @@ namespace {
 using scrpack::Layout;
 using scrpack::ScreenBytes;
 
-// What one cell shows in one phase: its glyph, and the colour of its foreground pixels and of
-// its background pixels, -1 where the glyph has no such pixels. In the VGA font 00h, 20h and FFh
-// have no foreground pixels and DBh (its ninth column repeating its eighth) no background ones.
-struct CellLook {
-  int glyph;
-  int foreground;
-  int background;
-  bool operator==(const CellLook&) const = default;
-};
-
-CellLook Look(std::uint8_t character, std::uint8_t attribute, bool brightBackgrounds, bool offPhase) {
-  const bool noForegroundPixels = character == 0x00 || character == 0x20 || character == 0xFF;
-  const bool noBackgroundPixels = character == 0xDB;
-  int foreground = attribute & 0x0F;
-  const int background = brightBackgrounds ? attribute >> 4 : (attribute >> 4) & 0x07;
-  if (!brightBackgrounds && (attribute & 0x80) != 0 && offPhase) foreground = background;  // blinked off
-  return {character, noForegroundPixels ? -1 : foreground, noBackgroundPixels ? -1 : background};
-}
-
-// Empty when both screens look the same in both phases; else the first cell that does not.
-std::string FirstDifference(const ScreenBytes& a, const ScreenBytes& b, bool brightBackgrounds) {
-  for (std::size_t cell = 0; cell < scrpack::kScreenCells; ++cell)
-    for (const bool off : {false, true})
-      if (!(Look(a[2 * cell], a[2 * cell + 1], brightBackgrounds, off) ==
-            Look(b[2 * cell], b[2 * cell + 1], brightBackgrounds, off)))
-        return "cell " + std::to_string(cell) + (off ? " (off phase)" : " (on phase)");
-  return "";
+std::string Difference(const ScreenBytes& a, const ScreenBytes& b, bool brightBackgrounds) {
+  return scrpack_test::LookDifference(scrpack_test::Bytes(a.begin(), a.end()), scrpack_test::Bytes(b.begin(), b.end()),
+                                      brightBackgrounds);
 }
 
 ScreenBytes FromAnsi(const char* sample) {
@@ -97,7 +73,7 @@ class SameLookTable : public testing::TestWithParam<LookCase> {};
 TEST_P(SameLookTable, LooksTheSameAndPacksNoLarger) {
   const LookCase& c = GetParam();
   const scrpack::SameLook look = scrpack::FindSameLook(c.screen, c.brightBackgrounds, c.layout);
-  EXPECT_EQ(FirstDifference(c.screen, look.screen, c.brightBackgrounds), "");
+  EXPECT_EQ(Difference(c.screen, look.screen, c.brightBackgrounds), "");
   std::size_t changed = 0;
   for (std::size_t cell = 0; cell < scrpack::kScreenCells; ++cell)
     if (look.screen[2 * cell + 1] != c.screen[2 * cell + 1]) ++changed;
@@ -140,15 +116,15 @@ TEST(SameLook, TheModelSeesVisibleChanges) {
     b[offset] = value;
     return b;
   };
-  EXPECT_EQ(FirstDifference(a, changed(1, 0x1F), false), "") << "a blank's foreground";
-  EXPECT_EQ(FirstDifference(a, changed(1, 0x9F), false), "") << "a blank's blink";
-  EXPECT_NE(FirstDifference(a, changed(1, 0x97), true), "") << "bit 7 of a blank is its background with iCE colours";
-  EXPECT_NE(FirstDifference(a, changed(1, 0x27), false), "") << "a blank's background";
-  EXPECT_EQ(FirstDifference(a, changed(3, 0x47), false), "") << "a steady block's background";
-  EXPECT_NE(FirstDifference(a, changed(3, 0x97), false), "") << "a steady block made to blink";
-  EXPECT_EQ(FirstDifference(a, changed(3, 0x97), true), "") << "bit 7 is a block's background with iCE colours";
-  EXPECT_NE(FirstDifference(a, changed(5, 0xA7), false), "") << "a blinking block's background";
-  EXPECT_NE(FirstDifference(a, changed(6, 'B'), false), "") << "a glyph";
+  EXPECT_EQ(Difference(a, changed(1, 0x1F), false), "") << "a blank's foreground";
+  EXPECT_EQ(Difference(a, changed(1, 0x9F), false), "") << "a blank's blink";
+  EXPECT_NE(Difference(a, changed(1, 0x97), true), "") << "bit 7 of a blank is its background with iCE colours";
+  EXPECT_NE(Difference(a, changed(1, 0x27), false), "") << "a blank's background";
+  EXPECT_EQ(Difference(a, changed(3, 0x47), false), "") << "a steady block's background";
+  EXPECT_NE(Difference(a, changed(3, 0x97), false), "") << "a steady block made to blink";
+  EXPECT_EQ(Difference(a, changed(3, 0x97), true), "") << "bit 7 is a block's background with iCE colours";
+  EXPECT_NE(Difference(a, changed(5, 0xA7), false), "") << "a blinking block's background";
+  EXPECT_NE(Difference(a, changed(6, 'B'), false), "") << "a glyph";
 }
 
 }  // namespace
