@@ -109,7 +109,8 @@ SauceRecord ReadSauceRecord(std::span<const std::uint8_t> content) {
       record.comments.push_back(std::move(text));
     }
   }
-  if (dataEnd > 0 && content[dataEnd - 1] == 0x1A) --dataEnd;
+  record.endMarkBefore = dataEnd > 0 && content[dataEnd - 1] == 0x1A;
+  if (record.endMarkBefore) --dataEnd;
   record.dataBytes = dataEnd;
   record.found = true;
   return record;

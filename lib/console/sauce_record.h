@@ -32,6 +32,7 @@ struct SauceRecord {
   std::string fontName;   // 22 bytes, zero padded
   std::vector<std::string> comments;  // the comment block's lines, trailing blanks removed
   std::size_t dataBytes = 0;          // the bytes before the end mark, comments and record
+  bool endMarkBefore = false;         // a 1Ah stands right before the comments or the record
 };
 
 // Reads the record at the end of content. No record at all leaves note empty.

@@ -40,6 +40,8 @@ std::string SauceReportLines(const dos_console::SauceRecord& record, BlinkChoice
   if (!record.comments.empty())
     text += ", " + std::to_string(record.comments.size()) + (record.comments.size() == 1 ? " comment line" : " comment lines");
   text += "\n";
+  if (!record.endMarkBefore)
+    text += "note: no 1Ah end mark stands before the SAUCE record, so the display shows its bytes too, as DOS does\n";
   if (dos_console::SauceAsksForIceColours(record)) {
     text += "note: the SAUCE record asks for iCE colours (attribute bit 7 a bright background, not blinking); ";
     if (!com)

@@ -113,6 +113,7 @@ TEST_P(SauceTable, FindsTheRecordOrSaysWhyNot) {
   EXPECT_EQ(r.fontName, "IBM VGA");
   EXPECT_TRUE(dos_console::SauceFontIsVga(r));
   EXPECT_EQ(r.dataBytes, kArt.size()) << "the art ends before the 1Ah mark";
+  EXPECT_TRUE(r.endMarkBefore);
   ASSERT_EQ(r.comments.size(), c.comments);
   if (c.comments == 2) {
     EXPECT_EQ(r.comments[0], "for the party");
@@ -122,6 +123,15 @@ TEST_P(SauceTable, FindsTheRecordOrSaysWhyNot) {
 
 INSTANTIATE_TEST_SUITE_P(Records, SauceTable, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<SauceCase>& p) { return std::string(p.param.label); });
+
+TEST(SauceRecord, WithoutTheEndMarkTheArtRunsUpToTheRecord) {
+  std::vector<std::uint8_t> content = WithRecord(kArt, Fields{});
+  content.erase(content.begin() + static_cast<std::ptrdiff_t>(kArt.size()));  // the 1Ah
+  const SauceRecord r = ReadSauceRecord(content);
+  ASSERT_TRUE(r.found) << r.note;
+  EXPECT_FALSE(r.endMarkBefore);
+  EXPECT_EQ(r.dataBytes, kArt.size());
+}
 
 TEST(SauceRecord, ReadsTheNumbersLittleEndianAndTheFontName) {
   Fields f;

@@ -124,6 +124,21 @@ TEST_P(SauceRuns, ReportIncludeAndViewerFollowTheRecord) {
 INSTANTIATE_TEST_SUITE_P(Records, SauceRuns, testing::ValuesIn(kRuns),
                          [](const testing::TestParamInfo<SauceRun>& p) { return std::string(p.param.label); });
 
+// A record with no 1Ah before it is shown by the display too, as DOS shows it; the report says so.
+TEST(SauceRuns, ARecordWithoutTheEndMarkIsShownAndNoted) {
+  ScratchDir dir;
+  Bytes art = sauce_fixture::WithRecord(kArt, Fields{});
+  art.erase(art.begin() + static_cast<std::ptrdiff_t>(kArt.size()));
+  WriteFileBytes(dir.path() / "art.ans", art);
+  const auto r = RunScrpack(dir.path(), {"art.ans"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find(std::string("\n") + kSauceLine +
+                       "note: no 1Ah end mark stands before the SAUCE record, so the display shows its bytes too, "
+                       "as DOS does\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(SauceRuns, BlinkNeedsTheViewerAndNoNoBlink) {
   ScratchDir dir;
   WriteFileBytes(dir.path() / "art.ans", Bytes(kArt.begin(), kArt.end()));
