@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cp437_glyphs.h"
 #include "text_screen.h"
 
 namespace scrgrab {
@@ -16,11 +17,6 @@ namespace scrgrab {
 // scrgrab shows its files on the console library's screen and speaks of its cells, cursor and
 // attributes as its own.
 using namespace dos_console;
-
-// The Unicode code point of a code page 437 glyph as the PC text screen shows it.
-char32_t Cp437CodePoint(std::uint8_t character);
-
-void AppendUtf8(std::string& out, char32_t codePoint);
 
 // "ESC[0;...m" selecting the colours and blink of a PC text attribute; with iceColours, bit 7
 // selects the bright background instead of blinking.

@@ -1,6 +1,8 @@
 // What scrpack takes from a SAUCE record (see header).
 #include "art_record.h"
 
+#include "cp437_glyphs.h"
+
 namespace scrpack {
 namespace {
 
@@ -18,14 +20,7 @@ std::string DateText(const std::string& date) {
 
 }  // namespace
 
-std::string PlainText(const std::string& field) {
-  std::string text;
-  for (const char c : field) {
-    const auto b = static_cast<unsigned char>(c);
-    text += b >= 0x20 && b < 0x7F ? c : '?';
-  }
-  return text;
-}
+std::string PlainText(const std::string& field) { return dos_console::Cp437ToUtf8(field); }
 
 bool ViewerShowsBrightBackgrounds(const dos_console::SauceRecord& record, BlinkChoice choice) {
   if (choice != BlinkChoice::kByRecord) return choice == BlinkChoice::kNoBlink;

@@ -23,7 +23,7 @@ std::string SauceReportLines(const dos_console::SauceRecord& record, BlinkChoice
 // iCE colours; empty without a record.
 std::string SauceIncludeLines(const dos_console::SauceRecord& record);
 
-// A field as text for the report and the .inc: printable ASCII kept, other bytes as '?'.
+// A field as text for the report and the .inc: its code page 437 glyphs in UTF-8.
 std::string PlainText(const std::string& field);
 
 }  // namespace scrpack

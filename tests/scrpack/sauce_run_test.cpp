@@ -124,6 +124,18 @@ TEST_P(SauceRuns, ReportIncludeAndViewerFollowTheRecord) {
 INSTANTIATE_TEST_SUITE_P(Records, SauceRuns, testing::ValuesIn(kRuns),
                          [](const testing::TestParamInfo<SauceRun>& p) { return std::string(p.param.label); });
 
+// Titles are code page 437 text: the report and the .inc give their glyphs in UTF-8.
+TEST(SauceRuns, TheTitleIsGivenInItsGlyphs) {
+  ScratchDir dir;
+  Fields f;
+  f.title = "Caf\x82 \xAE\xB0\xAF";
+  WriteFileBytes(dir.path() / "art.ans", sauce_fixture::WithRecord(kArt, f));
+  const auto r = RunScrpack(dir.path(), {"art.ans"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nsauce: title \"Café «░»\", author \"mira\""), std::string::npos) << r.out;
+  EXPECT_NE(ReadText(dir.path() / "art.inc").find("\n; Title: Café «░»\n"), std::string::npos);
+}
+
 // A record with no 1Ah before it is shown by the display too, as DOS shows it; the report says so.
 TEST(SauceRuns, ARecordWithoutTheEndMarkIsShownAndNoted) {
   ScratchDir dir;
