@@ -29,12 +29,16 @@ bool ViewerShowsBrightBackgrounds(const dos_console::SauceRecord& record, BlinkC
 
 std::string SauceReportLines(const dos_console::SauceRecord& record, BlinkChoice choice, bool com) {
   if (!record.found) return record.note.empty() ? "" : "note: " + record.note + "\n";
-  std::string text = "sauce: title " + Quoted(record.title) + ", author " + Quoted(record.author) + ", group " +
-                     Quoted(record.group);
-  if (!record.date.empty()) text += ", date " + DateText(record.date);
+  // The fields the record fills in, in its order.
+  std::string fields;
+  const auto add = [&fields](const std::string& part) { fields += (fields.empty() ? "" : ", ") + part; };
+  if (!record.title.empty()) add("title " + Quoted(record.title));
+  if (!record.author.empty()) add("author " + Quoted(record.author));
+  if (!record.group.empty()) add("group " + Quoted(record.group));
+  if (!record.date.empty()) add("date " + DateText(record.date));
   if (!record.comments.empty())
-    text += ", " + std::to_string(record.comments.size()) + (record.comments.size() == 1 ? " comment line" : " comment lines");
-  text += "\n";
+    add(std::to_string(record.comments.size()) + (record.comments.size() == 1 ? " comment line" : " comment lines"));
+  std::string text = "sauce: " + (fields.empty() ? std::string("a record with no title, author, group or date") : fields) + "\n";
   if (!record.endMarkBefore)
     text += "note: no 1Ah end mark stands before the SAUCE record, so the display shows its bytes too, as DOS does\n";
   if (dos_console::SauceAsksForIceColours(record)) {
@@ -59,9 +63,9 @@ std::string SauceReportLines(const dos_console::SauceRecord& record, BlinkChoice
 std::string SauceIncludeLines(const dos_console::SauceRecord& record) {
   if (!record.found) return "";
   std::string t;
-  t += "; Title: " + PlainText(record.title) + "\n";
-  t += "; Author: " + PlainText(record.author) + "\n";
-  t += "; Group: " + PlainText(record.group) + "\n";
+  if (!record.title.empty()) t += "; Title: " + PlainText(record.title) + "\n";
+  if (!record.author.empty()) t += "; Author: " + PlainText(record.author) + "\n";
+  if (!record.group.empty()) t += "; Group: " + PlainText(record.group) + "\n";
   if (dos_console::SauceAsksForIceColours(record))
     t += "; iCE colours: attribute bit 7 is a bright background; turn blinking off (INT 10h AX=1003h, BL=0).\n";
   return t;

@@ -19,8 +19,8 @@ bool ViewerShowsBrightBackgrounds(const dos_console::SauceRecord& record, BlinkC
 // The report's lines of the record (none when the file has none and seems to have none).
 std::string SauceReportLines(const dos_console::SauceRecord& record, BlinkChoice choice, bool com);
 
-// "; Title: ...", "; Author: ...", "; Group: ..." lines for the .inc's header, and one of the
-// iCE colours; empty without a record.
+// "; Title: ...", "; Author: ...", "; Group: ..." lines for the .inc's header (of the fields
+// the record fills in), and one of the iCE colours; empty without a record.
 std::string SauceIncludeLines(const dos_console::SauceRecord& record);
 
 // A field as text for the report and the .inc: its code page 437 glyphs in UTF-8.

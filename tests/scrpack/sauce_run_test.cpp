@@ -136,6 +136,19 @@ TEST(SauceRuns, TheTitleIsGivenInItsGlyphs) {
   EXPECT_NE(ReadText(dir.path() / "art.inc").find("\n; Title: Café «░»\n"), std::string::npos);
 }
 
+// A record that fills in no text field says so, and the .inc's header gets no empty lines.
+TEST(SauceRuns, ARecordOfEmptyFields) {
+  ScratchDir dir;
+  Fields f;
+  f.title = f.author = f.group = f.date = "";
+  WriteFileBytes(dir.path() / "art.ans", sauce_fixture::WithRecord(kArt, f));
+  const auto r = RunScrpack(dir.path(), {"art.ans"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nsauce: a record with no title, author, group or date\n"), std::string::npos) << r.out;
+  const std::string include = ReadText(dir.path() / "art.inc");
+  EXPECT_EQ(include.substr(0, include.find("\n\n")).find("; Title"), std::string::npos);
+}
+
 // A record with no 1Ah before it is shown by the display too, as DOS shows it; the report says so.
 TEST(SauceRuns, ARecordWithoutTheEndMarkIsShownAndNoted) {
   ScratchDir dir;
