@@ -33,6 +33,14 @@ bool Agrees(std::uint8_t candidate, std::uint8_t attribute, std::uint8_t visible
   return ((candidate ^ attribute) & visible) == 0;
 }
 
+// The commonest attribute of the screen that agrees with a in its visible bits.
+std::uint8_t CommonestAgreeing(std::uint8_t a, std::uint8_t visible, const std::array<int, 256>& counts) {
+  std::size_t best = a;
+  for (std::size_t v = 0; v < 256; ++v)
+    if (Agrees(static_cast<std::uint8_t>(v), a, visible) && counts[v] > counts[best]) best = v;
+  return static_cast<std::uint8_t>(best);
+}
+
 // Each cell with free bits takes the attribute of the cell before it (as rewritten) when that
 // agrees; else the next cell's, when it agrees; else the commonest agreeing attribute.
 ScreenBytes FillFromNeighbours(const ScreenBytes& screen, bool bright, const std::array<int, 256>& counts) {
@@ -46,10 +54,7 @@ ScreenBytes FillFromNeighbours(const ScreenBytes& screen, bool bright, const std
     } else if (cell + 1 < kScreenCells && Agrees(screen[2 * cell + 3], a, visible)) {
       out[2 * cell + 1] = screen[2 * cell + 3];
     } else {
-      int best = a;
-      for (int v = 0; v < 256; ++v)
-        if (Agrees(static_cast<std::uint8_t>(v), a, visible) && counts[static_cast<std::size_t>(v)] > counts[static_cast<std::size_t>(best)]) best = v;
-      out[2 * cell + 1] = static_cast<std::uint8_t>(best);
+      out[2 * cell + 1] = CommonestAgreeing(a, visible, counts);
     }
   }
   return out;
@@ -81,10 +86,7 @@ ScreenBytes FillFromCommonest(const ScreenBytes& screen, bool bright, const std:
     const std::uint8_t a = screen[2 * cell + 1];
     const std::uint8_t visible = VisibleAttributeBits(screen[2 * cell], a, bright);
     if (visible == 0xFF) continue;
-    int best = a;
-    for (int v = 0; v < 256; ++v)
-      if (Agrees(static_cast<std::uint8_t>(v), a, visible) && counts[static_cast<std::size_t>(v)] > counts[static_cast<std::size_t>(best)]) best = v;
-    out[2 * cell + 1] = static_cast<std::uint8_t>(best);
+    out[2 * cell + 1] = CommonestAgreeing(a, visible, counts);
   }
   return out;
 }
