@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "art_record_reader.h"
 #include "listing_writer.h"
 
 namespace scrgrab {
@@ -79,7 +80,11 @@ void NoteRowsScrolledOff(const CaptureRun& run) {
 }
 
 // The picture on a terminal, once; when only a part of it fits there, a line says so.
+// iCE-colour art (its SAUCE record says so) gets bright backgrounds for attribute bit 7.
 void ShowPreview(CaptureRun& run) {
+  if (run.display.toTerminal && !run.display.previewShown) {
+    run.display.iceColours = SauceAsksForIceColours(ReadArtRecord(ShownName(run)));
+  }
   if (!ShowPreviewOnTerminal(run.display) || !PreviewIsCut(run.display.previewArea)) {
     return;
   }

@@ -42,6 +42,7 @@ bool ShowPreviewOnTerminal(ConsoleDisplay& display) {
   display.previewShown = true;
   display.terminal = platform::StandardOutputTerminal();
   display.previewArea = FitPreview(display.terminal.columns, display.terminal.lines, display.terminal.colour);
+  display.previewArea.iceColours = display.iceColours;
   platform::ConsoleWrite(DrawScreenPreview(display.console.screen, display.previewArea));
   return true;
 }

@@ -23,6 +23,7 @@ struct ConsoleDisplay {
   bool previewShown = false; // the picture has been drawn on it
   platform::TerminalTraits terminal; // what the terminal could show when it was drawn
   PreviewArea previewArea;           // the part of the screen drawn on it
+  bool iceColours = false;           // the file's SAUCE record asks for bright backgrounds
 };
 
 // Every cell becomes a blank with attribute 07h; the cursor goes to row 0, column 0.

@@ -2,73 +2,22 @@
 #include "terminal_preview.h"
 
 #include <array>
-#include <string_view>
 
 namespace scrgrab {
 
 namespace {
-
-// Glyphs 00h to 1Fh; 00h shows as a blank.
-constexpr std::u32string_view kLowGlyphs =
-    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
-
-// Glyphs 80h to FFh; FFh is the no-break space.
-constexpr std::u32string_view kHighGlyphs =
-    U"ÇüéâäàåçêëèïîìÄÅ"
-    U"ÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
-    U"áíóúñÑªº¿⌐¬½¼¡«»"
-    U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-    U"└┴┬├─┼╞╟╚╔╩╦╠═╬╧"
-    U"╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
-    U"αßΓπΣσµτΦΘΩδ∞φε∩"
-    U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
-
-static_assert(kLowGlyphs.size() == 32);
-static_assert(kHighGlyphs.size() == 128);
 
 // PC colour number (blue is bit 0, red bit 2) to the ANSI colour number.
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 } // namespace
 
-char32_t Cp437CodePoint(std::uint8_t character) {
-  if (character < 0x20) {
-    return kLowGlyphs[character];
-  }
-  if (character == 0x7F) {
-    return U'⌂';
-  }
-  if (character >= 0x80) {
-    return kHighGlyphs[character - 0x80u];
-  }
-  return character;
-}
-
-void AppendUtf8(std::string& out, char32_t codePoint) {
-  const auto put = [&out](unsigned value) { out += static_cast<char>(value); };
-  const auto cp = static_cast<unsigned>(codePoint);
-  if (cp < 0x80) {
-    put(cp);
-  } else if (cp < 0x800) {
-    put(0xC0u | (cp >> 6));
-    put(0x80u | (cp & 0x3Fu));
-  } else if (cp < 0x10000) {
-    put(0xE0u | (cp >> 12));
-    put(0x80u | ((cp >> 6) & 0x3Fu));
-    put(0x80u | (cp & 0x3Fu));
-  } else {
-    put(0xF0u | (cp >> 18));
-    put(0x80u | ((cp >> 12) & 0x3Fu));
-    put(0x80u | ((cp >> 6) & 0x3Fu));
-    put(0x80u | (cp & 0x3Fu));
-  }
-}
-
-std::string AttributeSelection(std::uint8_t attribute) {
+std::string AttributeSelection(std::uint8_t attribute, bool iceColours) {
+  const bool bit7 = (attribute & 0x80u) != 0;
   const int foreground = kAnsiColour[attribute & 0x07u] + ((attribute & 0x08u) != 0 ? 90 : 30);
-  const int background = kAnsiColour[(attribute >> 4) & 0x07u] + 40;
+  const int background = kAnsiColour[(attribute >> 4) & 0x07u] + (iceColours && bit7 ? 100 : 40);
   std::string text = "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(background);
-  if ((attribute & 0x80u) != 0) {
+  if (bit7 && !iceColours) {
     text += ";5";
   }
   text += "m";
@@ -96,7 +45,7 @@ std::string DrawScreenPreview(const TextScreen& screen, const PreviewArea& area)
     for (int column = 0; column < area.columns; ++column) {
       const Cell& cell = CellAt(screen, row, column);
       if (area.colour && cell.attribute != shown) {
-        out += AttributeSelection(cell.attribute);
+        out += AttributeSelection(cell.attribute, area.iceColours);
         shown = cell.attribute;
       }
       AppendUtf8(out, Cp437CodePoint(cell.character));

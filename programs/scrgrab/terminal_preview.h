@@ -1,6 +1,6 @@
 // The picture of the emulated screen for a real terminal: each cell's
 // character as the UTF-8 form of its code page 437 glyph, its attribute as
-// the 16 colours (bit 7 as blink), colours reset at the end of every row,
+// the 16 colours (bit 7 as blink, or as a bright background for iCE-colour art), colours reset at the end of every row,
 // and the cursor left on the line below the picture. A terminal smaller than
 // the screen gets the part that fits, its rows never wrapped; one that takes
 // no colours gets the glyphs alone, without any escape code.
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cp437_glyphs.h"
 #include "text_screen.h"
 
 namespace scrgrab {
@@ -17,19 +18,16 @@ namespace scrgrab {
 // attributes as its own.
 using namespace dos_console;
 
-// The Unicode code point of a code page 437 glyph as the PC text screen shows it.
-char32_t Cp437CodePoint(std::uint8_t character);
-
-void AppendUtf8(std::string& out, char32_t codePoint);
-
-// "ESC[0;...m" selecting the colours and blink of a PC text attribute.
-std::string AttributeSelection(std::uint8_t attribute);
+// "ESC[0;...m" selecting the colours and blink of a PC text attribute; with iceColours, bit 7
+// selects the bright background instead of blinking.
+std::string AttributeSelection(std::uint8_t attribute, bool iceColours = false);
 
 // The part of the screen a terminal is given: the first columns of the first rows.
 struct PreviewArea {
   int columns = kScreenColumns;
   int rows = kScreenRows;
   bool colour = true;
+  bool iceColours = false; // attribute bit 7 is a bright background (the art's SAUCE record asks)
 };
 
 // The area for a terminal of this size (0: unknown, taken as large enough).

@@ -74,6 +74,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (arg == "--no-blink") {
       o.noBlink = true;
       ++reader.at;
+    } else if (arg == "--same-look") {
+      o.sameLook = true;
+      ++reader.at;
+    } else if (arg == "--blink") {
+      o.blink = true;
+      ++reader.at;
     } else if (reader.Value(kOutput, value)) {
       if (reader.problem.empty() && value.empty()) reader.problem = "-o needs a name";
       o.base = value;
@@ -111,6 +117,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = "one input file at a time ('" + inputs[0] + "' and '" + inputs[1] + "' given)";
   } else if (o.noBlink && !o.com) {
     line.problem = "--no-blink changes only the viewer: give --com too";
+  } else if (o.blink && (o.noBlink || !o.com)) {
+    line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
   } else if (!o.base.empty() && o.base.back() == '/') {
     line.problem = "-o takes a name without its extension, not a folder ('" + o.base + "')";
   } else {
@@ -133,6 +141,11 @@ std::string HelpText() {
          "  -c, --com            also write BASE.COM\n"
          "      --no-blink       the viewer shows attribute bit 7 as a bright background\n"
          "                       (iCE colours) instead of blinking; needs --com\n"
+         "      --blink          the viewer blinks even when the art's SAUCE record asks for\n"
+         "                       iCE colours (by default it then shows bright backgrounds)\n"
+         "      --same-look      rewrite colours no one can see (the foreground of blanks, the\n"
+         "                       background of full blocks, blink on a blank) so that the\n"
+         "                       screen packs smaller and looks the same\n"
          "  -l, --layout NAME    interleaved (one stream, at most 12 distinct bytes),\n"
          "                       planes (characters and attributes, at most 12 each),\n"
          "                       segments (each plane in segments of at most 12 values:\n"

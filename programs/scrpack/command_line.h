@@ -33,6 +33,8 @@ struct Options {
   std::optional<Layout> layout;        // forced, or the smallest that fits
   bool help = false;
   bool version = false;
+  bool blink = false;  // --blink: the viewer blinks even when the SAUCE record asks for iCE colours
+  bool sameLook = false;  // --same-look: colours no one sees rewritten before packing
 };
 
 struct CommandLine {

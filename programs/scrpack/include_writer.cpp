@@ -87,6 +87,7 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
        facts.inputName + ", packed by scrpack in the lz layout\n";
   t += std::string("; (") + (planes ? "the characters, then the attributes" : "the screen bytes in their order") +
        ", as one screen LZ stream).\n";
+  t += facts.headerLines;
   t += ";\n";
   t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
   t += ";     call " + entry + "\n";
@@ -155,6 +156,7 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
   std::string t;
   t += "; " + facts.fileName + ": the 80x25 text screen of " + facts.inputName +
        ", packed by scrpack in the " + std::string(LayoutName(result.layout)) + " layout.\n";
+  t += facts.headerLines;
   t += ";\n";
   t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
   t += ";     call " + entry + "\n";

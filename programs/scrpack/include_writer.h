@@ -23,6 +23,7 @@ struct IncludeFacts {
   std::string fileName;   // the .inc's own name, for its first line
   std::string inputName;  // what the screen came from
   std::string label;
+  std::string headerLines;  // comment lines of the art's record (title, author, group), or none
 };
 
 std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts);

@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "art_record.h"
 #include "com_builder.h"
 #include "command_line.h"
 #include "include_writer.h"
 #include "layout_packer.h"
 #include "platform.h"
+#include "same_look.h"
 #include "scrpack_report.h"
 #include "screen_source.h"
 
@@ -146,11 +148,21 @@ int Run(const Options& options) {
     return kExitNotAScreen;
   }
   input.rowsScrolledOff = screen.rowsScrolledOff;
-  const ScreenCensus census = TakeCensus(screen.bytes);
+  const dos_console::SauceRecord sauce =
+      input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{};
+  const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
+                            : options.noBlink ? BlinkChoice::kNoBlink
+                                              : BlinkChoice::kByRecord;
+  // With --same-look the rewritten screen is the one packed, reported and checked.
+  const bool brightBackgrounds = ViewerShowsBrightBackgrounds(sauce, blink);
+  const SameLook look = FindSameLook(screen.bytes, brightBackgrounds, options.layout);
+  const ScreenBytes& packed = options.sameLook ? look.screen : screen.bytes;
+  const ScreenCensus census = TakeCensus(packed);
 
   std::vector<LayoutResult> results;
-  for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, screen.bytes));
-  std::string report = InputLines(input, census) + LayoutLines(results);
+  for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, packed));
+  std::string report = InputLines(input, census) + SauceReportLines(sauce, blink, options.com) +
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results);
   const LayoutResult* chosen = nullptr;
   if (options.layout) {
     for (const LayoutResult& r : results)
@@ -167,7 +179,7 @@ int Run(const Options& options) {
     return kExitDoesNotFit;
   }
   report += ChoiceLines(*chosen, options.layout.has_value());
-  if (const std::string fault = VerifyLayout(*chosen, screen.bytes); !fault.empty()) {
+  if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
     platform::ConsoleWrite(report);
     Problem(options.input, "the packed screen does not unpack to the screen (" + fault +
                                "); nothing written");
@@ -179,11 +191,12 @@ int Run(const Options& options) {
   facts.fileName = BaseName(base) + ".inc";
   facts.inputName = BaseName(options.input);
   facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  facts.headerLines = SauceIncludeLines(sauce);
   std::vector<Output> outputs;
   outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, facts)), "", ""});
   if (options.com) {
     ViewerOptions viewer;
-    viewer.noBlink = options.noBlink;
+    viewer.noBlink = brightBackgrounds;
     outputs.push_back({base + ".COM", ViewerProgram(*chosen, viewer), "", ""});
   }
   if (const int code = WriteOutputs(outputs)) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "sauce_fixture.h"
 #include "terminal_preview.h"
 #include "test_support.h"
 
@@ -329,6 +330,28 @@ TEST(ProgramTest, TerminalGetsThePictureOfTheScreen) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(Text(result.out), scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen(ToBytes(kArt))));
   EXPECT_EQ(ListedScreen(dir), ExpectedScreen(kArt));
+}
+
+// A SAUCE record that asks for iCE colours: the picture shows bit 7 as bright backgrounds; the
+// listing, and what a pipe gets, stay those of the art without its record.
+TEST(ProgramTest, TerminalShowsIceColoursWhenTheRecordAsks) {
+  const std::string art = "\x1b[0;5;44;33m iCE \x1b[0;1;5;41m bright \x1b[0m\r\n";
+  sauce_fixture::Fields ice;
+  ice.flags = 0x01;
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "art.ans", sauce_fixture::WithRecord(art, ice));
+  const auto result = scrgrab_test::RunOnTerminal(dir.path(), {scrgrab_test::ProgramPath(), "art.ans"});
+  EXPECT_EQ(result.exitCode, 0);
+  scrgrab::PreviewArea area;
+  area.iceColours = true;
+  const std::string picture = scrgrab::DrawScreenPreview(scrgrab_test::DisplayedScreen(ToBytes(art)), area);
+  EXPECT_NE(picture.find("\x1b[0;33;104m iCE "), std::string::npos);
+  EXPECT_EQ(Text(result.out), picture);
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(art));
+  const auto piped = RunProgram(dir.path(), {scrgrab_test::ProgramPath(), "art.ans"});
+  EXPECT_EQ(piped.exitCode, 0);
+  EXPECT_EQ(Text(piped.out), art);
+  EXPECT_EQ(ListedScreen(dir), ExpectedScreen(art));
 }
 
 TEST(ProgramTest, TerminalGetsThePictureBeforeTheMessage) {

@@ -121,3 +121,16 @@ TEST(TerminalPreviewTest, WithoutColourDrawsTheGlyphsAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// iCE colours: bit 7 selects the bright background (100 to 107) and never blinks; below it the
+// attribute reads as without them.
+TEST(TerminalPreviewTest, IceColoursMakeBitSevenABrightBackground) {
+  EXPECT_EQ(scrgrab::AttributeSelection(0x9E, true), "\x1b[0;93;104m");
+  EXPECT_EQ(scrgrab::AttributeSelection(0xF0, true), "\x1b[0;30;107m");
+  EXPECT_EQ(scrgrab::AttributeSelection(0x1E, true), "\x1b[0;93;44m");
+  EXPECT_EQ(scrgrab::AttributeSelection(0x9E, false), "\x1b[0;93;44;5m");
+}
+
+} // namespace

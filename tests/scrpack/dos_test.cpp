@@ -2,7 +2,8 @@
 // its own, with WATCH.COM (dos/watch.asm) resident: the viewer's key wait saves the screen at
 // B800h:0000h and the video state, and AFTER.COM saves the state once the viewer is back in
 // DOS. The screen must be the packed one (for ANSI art: what NASM makes of scrgrab's
-// IMAGE.ASM), with the cursor hidden, blinking as asked, and the text mode restored after.
+// IMAGE.ASM), with the cursor hidden, blinking as asked (or as the art's SAUCE record asks for
+// iCE colours), and the text mode restored after.
 // Crowded screens go through the segments layout, one of them with cuts inside runs that only
 // the library's own cut list makes.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "com_builder.h"
+#include "sauce_fixture.h"
 #include "layout_packer.h"
 #include "scrpack_test_support.h"
 
@@ -35,6 +37,8 @@ struct DosCase {
   bool intro;                     // run the README's intro instead of the .COM
   bool blinking;
   bool cutsInsideRuns = false;    // the raw screen's .COM laid out by the library, cut by hand
+  bool iceRecord = false;         // the sample gets a SAUCE record that asks for iCE colours
+  bool sameLook = false;          // the screen shown need only look like the sample's
 };
 
 void PrintTo(const DosCase& c, std::ostream* os) { *os << c.label; }
@@ -88,6 +92,10 @@ const DosCase kCases[] = {
     {"ArtInSegmentsNoBlink", "LOGO", {"art.ans", "--com", "--no-blink", "-l", "segments"}, "logo-art.ans", false, false},
     {"MenuInTheReadmeIntro", "MENUINTR", {"art.ans"}, "bbs-menu.ans", true, true},
     {"EveryCellNewCutInsideRuns", "CUTS", {}, nullptr, false, true, true},
+    {"IceRecordGivesBrightBackgrounds", "ICEREC", {"art.ans", "--com"}, "logo-art.ans", false, false, false, true},
+    {"MenuSameLook", "SAMELOOK", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, true, false, false, true},
+    {"IceMenuSameLook", "ICESAME", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, false, false, true, true},
+    {"IceRecordWithBlinkBlinks", "ICEBLINK", {"art.ans", "--com", "--blink"}, "logo-art.ans", false, true, false, true},
 };
 
 struct Batch {
@@ -131,6 +139,14 @@ std::string PrepareBatch(Batch& b) {
     }
     if (c.sample != nullptr) {
       fs::copy_file(scrpack_test::SourceRoot() / "samples" / c.sample, dir / "art.ans");
+      if (c.iceRecord) {
+        sauce_fixture::Fields ice;
+        ice.flags = 0x01;
+        Bytes art = ReadFileBytes(dir / "art.ans");
+        const Bytes record = sauce_fixture::Tail(ice);
+        art.insert(art.end(), record.begin(), record.end());
+        WriteFileBytes(dir / "art.ans", art);
+      }
     } else {
       WriteFileBytes(dir / "art.bin", BrightScreen());
     }
@@ -182,14 +198,20 @@ TEST_P(InDosbox, ShowsThePackedScreenAndRestoresTheTextMode) {
   ASSERT_EQ(expected.size(), 4000U);
   const Bytes shown = ReadFileBytes(dir / "SHOWN.BIN");
   ASSERT_EQ(shown.size(), 4000U) << "the program never waited for a key";
-  std::size_t first = 0;
-  while (first < 4000 && shown[first] == expected[first]) ++first;
-  EXPECT_EQ(first, 4000U) << "the shown screen differs from offset " << first;
+  if (c.sameLook) {
+    EXPECT_EQ(scrpack_test::LookDifference(expected, shown, !c.blinking), "");
+    EXPECT_NE(shown, expected) << "--same-look rewrote nothing";
+  } else {
+    std::size_t first = 0;
+    while (first < 4000 && shown[first] == expected[first]) ++first;
+    EXPECT_EQ(first, 4000U) << "the shown screen differs from offset " << first;
+  }
   const Bytes state = ReadFileBytes(dir / "STATE.BIN");
   ASSERT_EQ(state.size(), 4U);
   EXPECT_EQ(state[0], 0x03) << "80x25 colour text mode";
   EXPECT_EQ(state[2] & 0x20, 0x20) << "the cursor is hidden";
-  EXPECT_EQ((state[3] & 0x08) != 0, c.blinking) << "attribute bit 7 blinks only without --no-blink";
+  EXPECT_EQ((state[3] & 0x08) != 0, c.blinking)
+      << "attribute bit 7 blinks only without --no-blink, and for iCE art only with --blink";
   const Bytes after = ReadFileBytes(dir / "AFTER.BIN");
   ASSERT_EQ(after.size(), 4U) << "the program did not return to DOS";
   EXPECT_EQ(after[0], 0x03);

@@ -188,4 +188,37 @@ Bytes ScreenOf(const std::string& characters, const std::string& attributes) {
   return screen;
 }
 
+namespace {
+
+// What one cell shows in one phase: its glyph, and the colour of its foreground pixels and of
+// its background pixels, -1 where the glyph has no such pixels. In the VGA font 00h, 20h and FFh
+// have no foreground pixels and DBh (its ninth column repeating its eighth) no background ones.
+struct CellLook {
+  int glyph;
+  int foreground;
+  int background;
+  bool operator==(const CellLook&) const = default;
+};
+
+CellLook Look(std::uint8_t character, std::uint8_t attribute, bool brightBackgrounds, bool offPhase) {
+  const bool noForegroundPixels = character == 0x00 || character == 0x20 || character == 0xFF;
+  const bool noBackgroundPixels = character == 0xDB;
+  int foreground = attribute & 0x0F;
+  const int background = brightBackgrounds ? attribute >> 4 : (attribute >> 4) & 0x07;
+  if (!brightBackgrounds && (attribute & 0x80) != 0 && offPhase) foreground = background;  // blinked off
+  return {character, noForegroundPixels ? -1 : foreground, noBackgroundPixels ? -1 : background};
+}
+
+}  // namespace
+
+std::string LookDifference(const Bytes& a, const Bytes& b, bool brightBackgrounds) {
+  if (a.size() != b.size()) return "the sizes differ";
+  for (std::size_t cell = 0; cell < a.size() / 2; ++cell)
+    for (const bool off : {false, true})
+      if (!(Look(a[2 * cell], a[2 * cell + 1], brightBackgrounds, off) ==
+            Look(b[2 * cell], b[2 * cell + 1], brightBackgrounds, off)))
+        return "cell " + std::to_string(cell) + (off ? " (off phase)" : " (on phase)");
+  return "";
+}
+
 }  // namespace scrpack_test

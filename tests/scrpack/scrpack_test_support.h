@@ -68,4 +68,9 @@ std::map<std::string, Bytes> IncludeData(const std::string& text);
 // The 4000 bytes of a screen: cell by cell a character, then an attribute.
 Bytes ScreenOf(const std::string& characters, const std::string& attributes);
 
+// Empty when two screens look the same in text mode 3 with the VGA font, pixel for pixel and in
+// both blink phases (bit 7 blinking, or with brightBackgrounds a background bit); else the first
+// cell that does not. 00h, 20h and FFh have no foreground pixels, DBh no background ones.
+std::string LookDifference(const Bytes& a, const Bytes& b, bool brightBackgrounds);
+
 }  // namespace scrpack_test
