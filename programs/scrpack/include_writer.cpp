@@ -82,6 +82,8 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
   const std::string entry = EntryLabel(facts.label);
   const std::string stream = facts.label + "_stream";
   const std::size_t bytes = result.streams[0].count;
+  const std::size_t rows = bytes / screen_lz::kRowBytes;
+  const bool tall = rows != 25;  // --rows all: the rows that scrolled off, then the screen
   std::string t;
   t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
        facts.inputName + ", packed by scrpack in the lz layout\n";
@@ -90,7 +92,13 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
   t += ";\n";
   t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
   t += ";     call " + entry + "\n";
-  t += "; with ES:DI where the " + std::to_string(bytes) + " screen bytes go (B800h:0000h for the colour text screen),\n";
+  if (tall) {
+    t += "; with ES:DI where the " + std::to_string(bytes) + " bytes of its " + std::to_string(rows) +
+         " rows go (160 bytes a row, the top row first: more than the\n";
+    t += "; 4000 of B800h:0000h; a buffer from which an intro shows 25 rows at a time),\n";
+  } else {
+    t += "; with ES:DI where the " + std::to_string(bytes) + " screen bytes go (B800h:0000h for the colour text screen),\n";
+  }
   t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
   t += "; It returns DI advanced by " + std::to_string(bytes + (planes ? 1 : 0)) +
        ". AX, BX, CX, DL, SI and the flags change; DH, BP, SP and\n";
@@ -104,6 +112,8 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
   t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
   t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
   t += "\n        cpu     8086\n\n";
+  if (tall)
+    t += Padded(facts.label + "_rows", 24) + "equ     " + std::to_string(rows) + "    ; rows of 160 bytes, the top row first\n\n";
   t += entry + ":\n";
   t += "        mov     si, " + stream + "\n";
   t += "%ifndef " + std::string(routine.guard) + "\n";

@@ -146,7 +146,7 @@ std::vector<std::size_t> CheapestStarts(std::span<const std::uint8_t> plane) {
 
 // The lz layout: the screen packed in both orders, and the one whose whole (stream and routine)
 // is smaller kept; the screen order on a tie, for its smaller routine.
-LayoutResult PackLz(const ScreenBytes& screen) {
+LayoutResult PackLz(std::span<const std::uint8_t> screen) {
   LayoutResult best;
   for (const screen_lz::Order order : {screen_lz::Order::kInterleaved, screen_lz::Order::kPlanes}) {
     const screen_lz::PackedScreen packed = screen_lz::PackScreen(screen, order);
@@ -181,6 +181,20 @@ bool GoodStarts(std::span<const std::size_t> starts, std::size_t cells) {
 }
 
 }  // namespace
+
+LayoutResult PackLzRows(std::span<const std::uint8_t> rows) { return PackLz(rows); }
+
+std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_t> rows) {
+  if (!result.fits) return "the layout does not fit";
+  if (result.layout != Layout::kLz || result.streams.size() != 1) return "the lz layout holds no stream";
+  const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(result.streams[0].stream, result.lzOrder, rows.size());
+  if (out.fault != screen_lz::UnpackFault::kNone) return screen_lz::FaultText(out);
+  if (out.bytes.size() != rows.size()) return "the unpacked screen has " + std::to_string(out.bytes.size()) + " bytes";
+  const auto [ours, theirs] = std::mismatch(out.bytes.begin(), out.bytes.end(), rows.begin());
+  if (ours != out.bytes.end())
+    return "the unpacked screen differs from offset " + std::to_string(ours - out.bytes.begin());
+  return "";
+}
 
 LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
   if (layout == Layout::kLz) return PackLz(screen);
@@ -316,16 +330,7 @@ const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results) {
 
 std::string VerifyLayout(const LayoutResult& result, const ScreenBytes& screen) {
   if (!result.fits) return "the layout does not fit";
-  if (result.layout == Layout::kLz) {
-    if (result.streams.size() != 1) return "the lz layout holds no stream";
-    const screen_lz::UnpackedScreen out =
-        screen_lz::UnpackScreen(result.streams[0].stream, result.lzOrder, screen.size());
-    if (out.fault != screen_lz::UnpackFault::kNone) return screen_lz::FaultText(out);
-    const auto [ours, theirs] = std::mismatch(out.bytes.begin(), out.bytes.end(), screen.begin());
-    if (ours != out.bytes.end())
-      return "the unpacked screen differs from offset " + std::to_string(ours - out.bytes.begin());
-    return "";
-  }
+  if (result.layout == Layout::kLz) return VerifyLzRows(result, screen);
   ScreenBytes rebuilt{};
   std::array<bool, kScreenBytes> written{};
   for (const PackedStream& s : result.streams) {

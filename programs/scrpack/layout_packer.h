@@ -57,6 +57,11 @@ struct LayoutResult {
 
 LayoutResult PackLayout(Layout layout, const ScreenBytes& screen);
 
+// The lz layout of any number of whole rows (160 bytes each; a piece taller than the screen),
+// and its check with the library's unpacker.
+LayoutResult PackLzRows(std::span<const std::uint8_t> rows);
+std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_t> rows);
+
 // How a plane is cut into segments. greedy: a new segment wherever a 13th value would come;
 // cheapest: the cuts that make the plane's part of the table smallest, found over every cut
 // position with the exact size of every segment they could give.

@@ -1,0 +1,26 @@
+// A piece taller than the screen (--rows all): its rows packed in every layout (the lz layout
+// takes any number of whole rows; the varnox layouts are cut for one screen and say so), and the
+// report's lines of it. Memory only, text only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "layout_packer.h"
+#include "scrpack_report.h"
+
+namespace scrpack {
+
+// Every layout in the report's order; only lz fits a piece of more than 25 rows.
+std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows);
+
+// "input: ..." and "piece: N rows (M scrolled off the top, oldest first, then the 25 of the
+// final screen)".
+std::string TallInputLines(const InputFacts& input, std::size_t rows);
+// The chosen layout and its size against the piece's bytes.
+std::string TallChoiceLines(const LayoutResult& chosen, bool forced, std::size_t pieceBytes);
+
+}  // namespace scrpack
