@@ -68,4 +68,9 @@ std::map<std::string, Bytes> IncludeData(const std::string& text);
 // The 4000 bytes of a screen: cell by cell a character, then an attribute.
 Bytes ScreenOf(const std::string& characters, const std::string& attributes);
 
+// A piece of art taller than the screen: lines numbered lines, each ended by CR LF, in colours
+// that change every line, with blocks (bit 7 set on some backgrounds); crowded ones have runs of
+// characters, each in its colour.
+std::string TallPiece(int lines, bool crowded = false);
+
 }  // namespace scrpack_test

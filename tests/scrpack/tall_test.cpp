@@ -20,30 +20,10 @@ using scrpack_test::ReadFileBytes;
 using scrpack_test::ReadText;
 using scrpack_test::RunScrpack;
 using scrpack_test::ScratchDir;
+using scrpack_test::TallPiece;
 using scrpack_test::ToBytes;
 using scrpack_test::WriteText;
 namespace fs = std::filesystem;
-
-// lines of art, each ended by CR LF: numbered, in colours that change every line, with blocks
-// (bit 7 set on some backgrounds); crowded ones have runs of characters, each in its colour.
-std::string TallPiece(int lines, bool crowded = false) {
-  std::string text;
-  for (int k = 0; k < lines; ++k) {
-    text += "\x1b[" + std::to_string(k % 2) + ";" + std::to_string(30 + k % 8) + ";" + std::to_string(40 + k / 3 % 8) +
-            (k % 5 == 0 ? ";5" : "") + "mrow " + std::to_string(k) + " \xDB\xB1\xB0 ";
-    for (int c = 0; c < (crowded ? 64 : k % 40); ++c) {
-      if (!crowded) {
-        text += '=';
-        continue;
-      }
-      // Each character in a colour of its own: the screen order pays.
-      const int v = (k * 7 + c * 13) % 90;
-      text += "\x1b[" + std::to_string(30 + v % 8) + ";" + std::to_string(40 + v % 5) + "m" + static_cast<char>(0x21 + v);
-    }
-    text += "\x1b[0m\r\n";
-  }
-  return text;
-}
 
 Bytes Rows(const std::string& piece) {
   const scrpack::TallScreen tall = scrpack::TallScreenFromAnsi(ToBytes(piece));

@@ -1,0 +1,80 @@
+; keys: the key feeder of the DOS tests of the tall viewer. nasm -f bin -o KEYS.COM keys.asm
+; stays resident and takes over INT 16h: at every key wait of a program (AH 00h or 10h) it saves
+; the screen memory B800h:0000h-0F9Fh to SHOTn.BIN in the current folder (n = 0, 1, ...) and
+; returns the next key of its list: Down, PgDn, End, PgUp, Home, Up, Esc. After Esc it starts
+; the list again, for the next program. Every other call goes to the BIOS.
+
+        cpu     8086
+        org     100h
+
+        jmp     install
+
+old_int16 dd    0
+next    dw      0                       ; the key to give next, an index into keys
+keys    dw      5000h, 5100h, 4F00h, 4900h, 4700h, 4800h, 011Bh
+KEY_COUNT equ   ($ - keys) / 2
+shot_name db    'SHOT0.BIN', 0
+
+key_wait:
+        cmp     ah, 00h
+        je      .feed
+        cmp     ah, 10h
+        je      .feed
+        jmp     far [cs:old_int16]
+.feed:
+        push    bx
+        push    cx
+        push    dx
+        push    ds
+        push    cs
+        pop     ds
+        mov     bx, [next]
+        mov     al, bl
+        add     al, '0'
+        mov     [shot_name + 4], al
+        mov     ah, 3Ch                 ; create SHOTn.BIN
+        xor     cx, cx
+        mov     dx, shot_name
+        int     21h
+        jc      .saved
+        xchg    bx, ax
+        push    ds
+        mov     ax, 0B800h
+        mov     ds, ax
+        xor     dx, dx
+        mov     cx, 4000
+        mov     ah, 40h
+        int     21h
+        pop     ds
+        mov     ah, 3Eh
+        int     21h
+.saved:
+        mov     bx, [next]
+        shl     bx, 1
+        mov     ax, [keys + bx]
+        shr     bx, 1
+        inc     bx
+        cmp     bx, KEY_COUNT
+        jb      .keep
+        xor     bx, bx
+.keep:
+        mov     [next], bx
+        pop     ds
+        pop     dx
+        pop     cx
+        pop     bx
+        iret
+
+install:
+        mov     ax, 3516h
+        int     21h
+        mov     [old_int16], bx
+        mov     [old_int16 + 2], es
+        mov     ax, 2516h
+        mov     dx, key_wait
+        int     21h
+        mov     dx, install + 15        ; keep everything before install
+        mov     cl, 4
+        shr     dx, cl
+        mov     ax, 3100h
+        int     21h
