@@ -2,7 +2,8 @@
 // own, with KEYS.COM (dos/keys.asm) resident: at each key wait of the viewer it saves the screen
 // and gives the next key of its list (Down, PgDn, End, PgUp, Home, Up, Esc). Each saved screen
 // must be the 25 rows from the top row the keys lead to, cell by cell, as the screen LZ library
-// unpacks the .inc's rows; after Esc the viewer is back in DOS with the text mode set.
+// unpacks the .inc's rows, in text mode with the cursor hidden and blinking as asked; after Esc
+// the viewer is back in DOS with the text mode set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,13 +30,14 @@ struct TallDosCase {
   int lines;           // of the piece; 0: the bundled sample scrolled by 20 rows
   std::vector<std::string> options;
   bool scrolls;        // --scroll: the first key wait comes at the bottom
+  bool blinking = true;
 };
 
 void PrintTo(const TallDosCase& c, std::ostream* os) { *os << c.label; }
 
 const TallDosCase kTallCases[] = {
     {"PlanesOrder", "PLANES", 100, {}, false},
-    {"SampleScrolledInScreenOrderNoBlink", "SAMPLE", 0, {"--no-blink"}, false},
+    {"SampleScrolledInScreenOrderNoBlink", "SAMPLE", 0, {"--no-blink"}, false, false},
     {"TheLimit", "LIMIT", 399, {}, false},
     {"ScrollingByItself", "SCROLL", 60, {"--scroll", "70"}, true},
     {"OneRowMore", "ONEROW", 25, {}, false},
@@ -134,6 +136,11 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
     while (first < 4000 && shown[first] == from[static_cast<std::ptrdiff_t>(first)]) ++first;
     EXPECT_EQ(first, 4000U) << "key wait " << k << ": the rows from " << tops[k] << " differ from cell " << first / 2;
   }
+  const Bytes state = ReadFileBytes(dir / "STATE.BIN");
+  ASSERT_EQ(state.size(), 4U);
+  EXPECT_EQ(state[0], 0x03) << "80x25 colour text mode";
+  EXPECT_EQ(state[2] & 0x20, 0x20) << "the cursor is hidden";
+  EXPECT_EQ((state[3] & 0x08) != 0, c.blinking) << "attribute bit 7 blinks only without --no-blink";
   EXPECT_FALSE(fs::exists(dir / ("SHOT" + std::to_string(tops.size()) + ".BIN"))) << "Esc ends the viewer";
   const Bytes after = ReadFileBytes(dir / "AFTER.BIN");
   ASSERT_EQ(after.size(), 4U) << "the viewer did not return to DOS";

@@ -2,7 +2,9 @@
 ; stays resident and takes over INT 16h: at every key wait of a program (AH 00h or 10h) it saves
 ; the screen memory B800h:0000h-0F9Fh to SHOTn.BIN in the current folder (n = 0, 1, ...) and
 ; returns the next key of its list: Down, PgDn, End, PgUp, Home, Up, Esc. After Esc it starts
-; the list again, for the next program. Every other call goes to the BIOS.
+; the list again, for the next program. At the first key wait it also saves the video state to
+; STATE.BIN, as watch.asm does (mode, cursor shape, attribute mode control register). Every
+; other call goes to the BIOS.
 
         cpu     8086
         org     100h
@@ -14,6 +16,8 @@ next    dw      0                       ; the key to give next, an index into ke
 keys    dw      5000h, 5100h, 4F00h, 4900h, 4700h, 4800h, 011Bh
 KEY_COUNT equ   ($ - keys) / 2
 shot_name db    'SHOT0.BIN', 0
+state_name db   'STATE.BIN', 0
+state   times 4 db 0
 
 key_wait:
         cmp     ah, 00h
@@ -28,6 +32,10 @@ key_wait:
         push    ds
         push    cs
         pop     ds
+        cmp     word [next], 0
+        jne     .shot
+        call    save_state
+.shot:
         mov     bx, [next]
         mov     al, bl
         add     al, '0'
@@ -64,6 +72,44 @@ key_wait:
         pop     cx
         pop     bx
         iret
+
+; The video state into STATE.BIN.
+save_state:
+        push    es
+        mov     ax, 40h
+        mov     es, ax
+        mov     al, [es:49h]
+        mov     [state], al
+        mov     ax, [es:60h]
+        mov     [state + 1], ax
+        pop     es
+        mov     dx, 3DAh                ; the attribute controller to its index
+        in      al, dx
+        mov     dx, 3C0h
+        mov     al, 30h                 ; register 10h, the display left on
+        out     dx, al
+        inc     dx
+        in      al, dx
+        mov     [state + 3], al
+        mov     dx, 3DAh
+        in      al, dx
+        mov     dx, 3C0h
+        mov     al, 20h
+        out     dx, al
+        mov     ah, 3Ch
+        xor     cx, cx
+        mov     dx, state_name
+        int     21h
+        jc      .done
+        xchg    bx, ax
+        mov     dx, state
+        mov     cx, 4
+        mov     ah, 40h
+        int     21h
+        mov     ah, 3Eh
+        int     21h
+.done:
+        ret
 
 install:
         mov     ax, 3516h
