@@ -8,8 +8,9 @@
 ; attribute bit 7 blinking (bright backgrounds with NO_BLINK), hides the cursor and shows the
 ; top 25 rows. Up and Down scroll a row, PgUp and PgDn a screen, Home and End go to the top and
 ; the bottom; Esc or Enter set the text mode again and return to DOS. With SCROLL, it first
-; scrolls by itself from the top to the bottom, SCROLL rows a second (a row at a time, timed by
-; the BIOS clock; a key stops it), then waits for keys.
+; scrolls by itself from the top to the bottom, SCROLL rows a second, timed by the BIOS clock and
+; moved at each vertical retrace: by scan lines on a VGA (the CRTC's preset row scan), a row at
+; a time on another card; a key stops it. Then it waits for keys.
 ; Every immediate that depends on the piece is a word (or the blink byte), so that the code
 ; has one length whatever the piece.
 
@@ -52,9 +53,15 @@ room:
         mov     cx, 2000h
         int     10h
         xor     bp, bp                  ; BP: the row shown at the top
-        mov     si, strict word SCROLL * 5  ; rows a second times 5 (18.2 ticks = 91 / 5)
+        mov     si, strict word SCROLL * 80 ; scan lines a second (16 a row) times 5 / 91 ticks
         test    si, si
         jz      show
+        mov     ax, 1A00h               ; a VGA scrolls by scan lines; another card by rows
+        int     10h
+        cmp     al, 1Ah
+        je      .vga
+        mov     word [line_mask], 0FFF0h
+.vga:
         call    draw
         mov     ax, 40h
         mov     es, ax
@@ -62,24 +69,48 @@ room:
 scroll:
         mov     ah, 01h                 ; a key stops the scroll
         int     16h
-        jnz     wait_key
+        jnz     stop
         mov     ax, 40h
         mov     es, ax
         mov     ax, [es:6Ch]
         sub     ax, di                  ; ticks since the start
-        cmp     ax, 7000                ; far past the end (or the clock went round)
-        jae     bottom
         mul     si
-        mov     cx, 91
-        div     cx                      ; AX: the row that is at the top by now
-        cmp     ax, strict word TOP_LAST
+        cmp     dx, 91                  ; far past the end (or the clock went round)
         jae     bottom
+        mov     cx, 91
+        div     cx                      ; AX: the scan line at the top of the screen by now
+        cmp     ax, strict word TOP_LAST * 16
+        jae     bottom
+        and     ax, [line_mask]
+        mov     bx, ax
+        and     bx, 15                  ; BX: its line in its row
+        mov     cl, 4
+        shr     ax, cl                  ; AX: its row
+        push    ax
+        mov     dx, 3DAh                ; the end of a retrace, then the start of the next
+.in_retrace:
+        in      al, dx
+        test    al, 08h
+        jnz     .in_retrace
+.before_retrace:
+        in      al, dx
+        test    al, 08h
+        jz      .before_retrace
+        pop     ax
         cmp     ax, bp
-        je      scroll
+        je      .line
         mov     bp, ax
         call    draw
+.line:
+        call    preset_row_scan
         jmp     scroll
+stop:
+        xor     bx, bx
+        call    preset_row_scan
+        jmp     show
 bottom:
+        xor     bx, bx
+        call    preset_row_scan
         mov     bp, strict word TOP_LAST
 show:
         call    draw
@@ -130,7 +161,20 @@ done:
         int     10h
         ret
 
-; The 25 rows from row BP on into B800h:0000h; AX, CX, DX and ES change.
+; The CRTC's preset row scan (the scan line of the top row shown first) to BL, on a VGA only;
+; AX and DX change.
+preset_row_scan:
+        cmp     byte [line_mask], 0F0h
+        je      .done
+        mov     dx, 3D4h
+        mov     al, 08h
+        mov     ah, bl
+        out     dx, ax
+.done:
+        ret
+
+; The 26 rows from row BP on into B800h:0000h (the 26th shows while the screen is scrolled by
+; scan lines); AX, CX, DX and ES change.
 draw:
         push    si
         push    di
@@ -144,13 +188,14 @@ draw:
         mul     bp
         mov     si, ax
         xor     di, di
-        mov     cx, 2000
+        mov     cx, 26 * 80
         rep     movsw
         pop     ds
         pop     di
         pop     si
         ret
 
+line_mask dw    0FFFFh                  ; 0FFF0h: a row at a time
 no_room db      'Not enough memory for the rows of the piece.', 13, 10, '$'
 
 %include SCREEN_INCLUDE
