@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kLongestRun = 34;  // the bytes a run code covers at most
 constexpr std::size_t kEndCodeBits = 6;
 
-std::vector<std::uint8_t> Plane(const ScreenBytes& screen, std::size_t first, std::size_t stride) {
+std::vector<std::uint8_t> Plane(std::span<const std::uint8_t> screen, std::size_t first, std::size_t stride) {
   std::vector<std::uint8_t> plane;
   for (std::size_t k = first; k < screen.size(); k += stride) plane.push_back(screen[k]);
   return plane;
@@ -196,7 +196,7 @@ std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_
   return "";
 }
 
-LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
+LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen) {
   if (layout == Layout::kLz) return PackLz(screen);
   if (layout == Layout::kSegments) {
     const std::vector<std::uint8_t> characters = PlaneOf(screen, 0);
@@ -239,7 +239,7 @@ LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
   return result;
 }
 
-std::vector<std::uint8_t> PlaneOf(const ScreenBytes& screen, std::size_t first) { return Plane(screen, first, 2); }
+std::vector<std::uint8_t> PlaneOf(std::span<const std::uint8_t> screen, std::size_t first) { return Plane(screen, first, 2); }
 
 std::vector<std::size_t> SegmentStarts(std::span<const std::uint8_t> plane, CutRule rule) {
   return rule == CutRule::kGreedy ? GreedyStarts(plane) : CheapestStarts(plane);
@@ -255,7 +255,7 @@ std::size_t ReckonedPlaneBytes(std::span<const std::uint8_t> plane, std::span<co
   return bytes;
 }
 
-LayoutResult PackSegmentsAt(const ScreenBytes& screen, std::span<const std::size_t> characterStarts,
+LayoutResult PackSegmentsAt(std::span<const std::uint8_t> screen, std::span<const std::size_t> characterStarts,
                             std::span<const std::size_t> attributeStarts) {
   LayoutResult result;
   result.layout = Layout::kSegments;
@@ -328,11 +328,11 @@ const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results) {
   return best;
 }
 
-std::string VerifyLayout(const LayoutResult& result, const ScreenBytes& screen) {
+std::string VerifyLayout(const LayoutResult& result, std::span<const std::uint8_t> screen) {
   if (!result.fits) return "the layout does not fit";
   if (result.layout == Layout::kLz) return VerifyLzRows(result, screen);
-  ScreenBytes rebuilt{};
-  std::array<bool, kScreenBytes> written{};
+  std::vector<std::uint8_t> rebuilt(screen.size());
+  std::vector<bool> written(screen.size());
   for (const PackedStream& s : result.streams) {
     const varnox::UnpackedBuffer out = varnox::UnpackBuffer(s.stream, s.dictionary);
     if (out.dictionary.fault != varnox::DictionaryFault::kNone)
@@ -344,7 +344,7 @@ std::string VerifyLayout(const LayoutResult& result, const ScreenBytes& screen) 
              " bytes instead of " + std::to_string(s.count);
     for (std::size_t i = 0; i < out.bytes.size(); ++i) {
       const std::size_t k = s.firstOffset + i * s.stride;
-      if (k >= kScreenBytes || written[k]) return "the streams do not cover the screen once";
+      if (k >= screen.size() || written[k]) return "the streams do not cover the screen once";
       rebuilt[k] = out.bytes[i];
       written[k] = true;
     }

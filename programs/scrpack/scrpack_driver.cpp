@@ -132,9 +132,9 @@ std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begi
 int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall) {
   std::vector<LayoutResult> results = PackTallLayouts(tall.bytes);
   std::string report = TallInputLines(input, tall.rows) + LayoutLines(results);
-  const LayoutResult* chosen = nullptr;
+  const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
   for (const LayoutResult& r : results)
-    if (r.fits && (!options.layout || r.layout == *options.layout)) chosen = &r;
+    if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
   if (chosen == nullptr) {
     platform::ConsoleWrite(report + "nothing written\n");
     Problem(options.input, "the piece of " + std::to_string(tall.rows) + " rows does not fit the " +
@@ -142,7 +142,7 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
     return kExitDoesNotFit;
   }
   report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());
-  if (const std::string fault = VerifyLzRows(*chosen, tall.bytes); !fault.empty()) {
+  if (const std::string fault = VerifyLayout(*chosen, tall.bytes); !fault.empty()) {
     platform::ConsoleWrite(report);
     Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
     return kExitCheckFailed;

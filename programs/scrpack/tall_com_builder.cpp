@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "unpacker_code.h"
+#include "com_builder.h"
 
 namespace scrpack {
 namespace {
@@ -174,7 +174,8 @@ void SetWord(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value
 }  // namespace
 
 std::vector<std::uint8_t> TallViewerProgram(const LayoutResult& result, const TallViewerOptions& options) {
-  const std::size_t bytes = result.streams[0].count;
+  std::size_t bytes = 0;
+  for (const PackedStream& s : result.streams) bytes += s.count;
   const auto rows = static_cast<std::uint16_t>(bytes / 160);
   std::vector<std::uint8_t> out(kViewerCode.begin(), kViewerCode.end());
   SetWord(out, kParagraphsAt, static_cast<std::uint16_t>((rows * 160U + 15) / 16));
@@ -184,15 +185,7 @@ std::vector<std::uint8_t> TallViewerProgram(const LayoutResult& result, const Ta
   for (const std::size_t at : kTopLastAt) SetWord(out, at, static_cast<std::uint16_t>(rows - 25));
   for (const char c : std::string_view(kNoRoom)) out.push_back(static_cast<std::uint8_t>(c));
 
-  // %include SCREEN_INCLUDE: the lz call code, the routine it falls into, the stream.
-  const UnpackRoutine& routine = RoutineFor(result.layout, result.lzOrder);
-  const auto entryAt = static_cast<std::uint16_t>(kComOrigin + out.size());
-  const auto streamAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout) + routine.code.size());
-  const StreamPlace place{0, streamAt, static_cast<std::uint16_t>(bytes)};
-  const std::vector<std::uint8_t> call = CallCode(result.layout, {&place, 1}, entryAt, 0);
-  out.insert(out.end(), call.begin(), call.end());
-  out.insert(out.end(), routine.code.begin(), routine.code.end());
-  out.insert(out.end(), result.streams[0].stream.begin(), result.streams[0].stream.end());
+  const std::uint16_t entryAt = AppendInclude(out, result);  // %include SCREEN_INCLUDE
   SetWord(out, kCallAt + 1, static_cast<std::uint16_t>(entryAt - (kComOrigin + kCallAt + 3)));
   return out;
 }

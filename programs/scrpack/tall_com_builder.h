@@ -1,5 +1,5 @@
 // The bytes of BASE.COM for a piece taller than the screen: the scrolling viewer
-// (tall_viewer.asm), then what BASE.inc assembles to (the lz call code, routine and stream).
+// (tall_viewer.asm), then what BASE.inc assembles to.
 // Memory only.
 #pragma once
 
@@ -15,7 +15,7 @@ struct TallViewerOptions {
   int scroll = 0;        // rows a second of the scroll by itself; 0: none
 };
 
-// result: the lz layout of the piece's rows (its stream's count is rows * 160).
+// result: a layout of the piece's rows (its streams' counts add up to rows * 160).
 std::vector<std::uint8_t> TallViewerProgram(const LayoutResult& result, const TallViewerOptions& options);
 
 }  // namespace scrpack

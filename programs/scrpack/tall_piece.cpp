@@ -6,18 +6,8 @@
 namespace scrpack {
 
 std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows) {
-  const std::size_t count = rows.size() / kRowBytes;
   std::vector<LayoutResult> results;
-  for (const Layout layout : kLayouts) {
-    if (layout == Layout::kLz) {
-      results.push_back(PackLzRows(rows));
-      continue;
-    }
-    LayoutResult r;
-    r.layout = layout;
-    r.whyNot = "the piece is " + std::to_string(count) + " rows tall; this layout holds one screen of 25";
-    results.push_back(std::move(r));
-  }
+  for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, rows));
   return results;
 }
 

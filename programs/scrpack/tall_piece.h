@@ -1,6 +1,6 @@
-// A piece taller than the screen (--rows all): its rows packed in every layout (the lz layout
-// takes any number of whole rows; the varnox layouts are cut for one screen and say so), and the
-// report's lines of it. Memory only, text only.
+// A piece taller than the screen (--rows all): its rows packed in every layout (each takes any
+// number of whole rows; the varnox ones fit as they fit a screen), and the report's lines of it.
+// Memory only, text only.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +14,7 @@
 
 namespace scrpack {
 
-// Every layout in the report's order; only lz fits a piece of more than 25 rows.
+// Every layout in the report's order.
 std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows);
 
 // "input: ..." and "piece: N rows (M scrolled off the top, oldest first, then the 25 of the

@@ -206,4 +206,14 @@ std::string TallPiece(int lines, bool crowded) {
   return text;
 }
 
+std::string PlainTallPiece(int lines) {
+  std::string text;
+  for (int k = 0; k < lines; ++k) {
+    text += "\x1b[" + std::to_string(31 + k % 4) + "m";
+    for (int c = 0; c < k % 60; ++c) text += "\xDB\xB1\xB0 "[(k + c / 3) % 4];
+    text += "\r\n";
+  }
+  return text;
+}
+
 }  // namespace scrpack_test

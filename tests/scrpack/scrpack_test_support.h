@@ -73,4 +73,8 @@ Bytes ScreenOf(const std::string& characters, const std::string& attributes);
 // characters, each in its colour.
 std::string TallPiece(int lines, bool crowded = false);
 
+// A piece of lines lines of blocks and blanks in four colours: 9 distinct screen bytes, so that
+// it fits every layout.
+std::string PlainTallPiece(int lines);
+
 }  // namespace scrpack_test

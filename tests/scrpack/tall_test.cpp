@@ -40,7 +40,7 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out.starts_with("input: tall.ans, ANSI art (by its extension .ans)\n"
                                 "piece: 121 rows (96 scrolled off the top, oldest first, then the 25 of the final screen)\n"
-                                "layout interleaved: does not fit (the piece is 121 rows tall; this layout holds one screen of 25)\n"))
+                                "layout interleaved: does not fit (63 distinct screen bytes, at most 12)\n"))
       << r.out;
   EXPECT_NE(r.out.find("\nchosen: lz (the smallest that fits)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" of 19360\nwrote: tall.inc ("), std::string::npos) << r.out;
@@ -90,12 +90,29 @@ TEST_P(TallRefusedTest, WritesNothing) {
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"p400.ans", "p401.ans"}));
 }
 
+// A piece that fits every layout: each is packed, and the smallest whole is chosen; a varnox
+// layout's .inc says how many rows and bytes it puts at ES:DI.
+TEST(TallPiece, EveryLayoutPacksATallPiece) {
+  ScratchDir dir;
+  WriteText(dir.path() / "tall.ans", scrpack_test::PlainTallPiece(90));
+  const auto r = RunScrpack(dir.path(), {"tall.ans", "--rows", "all", "-l", "planes"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* layout : {"interleaved", "planes", "segments", "lz"})
+    EXPECT_NE(r.out.find("\nlayout " + std::string(layout) + ": "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("does not fit"), std::string::npos) << r.out;
+  const std::string inc = ReadText(dir.path() / "tall.inc");
+  EXPECT_TRUE(inc.starts_with("; tall.inc: the 80x91 text screen of tall.ans, packed by scrpack in the planes layout.\n")) << inc;
+  EXPECT_NE(inc.find("\ntall_rows                equ     91    ; rows of 160 bytes, the top row first\n"), std::string::npos);
+  EXPECT_NE(inc.find("; It returns DI advanced by 14560."), std::string::npos);
+  EXPECT_NE(inc.find("\ntall_char_count          equ     7280    ; characters, every second byte\n"), std::string::npos);
+}
+
 const RefusedCase kRefusedCases[] = {
     {"OneRowBeyondTheLimit", {"p401.ans", "--rows", "all", "--com"}, 7,
      "scrpack: p401.ans: the piece is 401 rows tall (376 scrolled off the top, then the 25 of the screen); "
      "--rows all packs at most 400; nothing written\n"},
-    {"AVarnoxLayoutAsked", {"p400.ans", "--rows=all", "-l", "segments"}, 4,
-     "scrpack: p400.ans: the piece of 400 rows does not fit the segments layout; nothing written\n"},
+    {"TooManyValuesForPlanes", {"p400.ans", "--rows=all", "-l", "planes"}, 4,
+     "scrpack: p400.ans: the piece of 400 rows does not fit the planes layout; nothing written\n"},
     {"RowsNeitherAllNor25", {"p400.ans", "--rows", "50"}, 1, "scrpack: unknown --rows '50' (25 or all) (see scrpack --help)\n"},
     {"ScrollOfNoRows", {"p400.ans", "--rows", "all", "--com", "--scroll", "0"}, 1,
      "scrpack: --scroll takes rows a second, 1 to 70 ('0' given) (see scrpack --help)\n"},
@@ -116,6 +133,7 @@ struct TallViewerCase {
   std::vector<std::string> defines;
   const char* order;  // the report's words of the stream's order
   bool onSample = false;
+  bool plain = false;  // PlainTallPiece, which fits every layout
 };
 
 void PrintTo(const TallViewerCase& c, std::ostream* os) { *os << c.label; }
@@ -129,7 +147,8 @@ TEST_P(TallViewerTest, ComIsWhatNasmMakesOfTheTallViewerAroundTheInclude) {
   // The bundled sample scrolled up by lines - 24 rows, or a piece of lines lines.
   WriteText(dir.path() / "art.ans", c.onSample ? ReadText(scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans") +
                                                      "\x1b[25;1H" + std::string(static_cast<std::size_t>(2 * (c.lines - 24)), '\n')
-                                               : TallPiece(c.lines, c.crowded));
+                                 : c.plain ? scrpack_test::PlainTallPiece(c.lines)
+                                           : TallPiece(c.lines, c.crowded));
   std::vector<std::string> args{"art.ans", "--com", "--rows", "all"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const auto r = RunScrpack(dir.path(), args);
@@ -152,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TallViewerCase{"ScreenOrderNoBlink", 30, false, {"--no-blink"}, {"-DNO_BLINK"}, "(screen order)", true},
                     TallViewerCase{"ScrollingAtTheLimit", 399, false, {"--scroll", "70"}, {"-DSCROLL=70"}, "lz"},
                     TallViewerCase{"OneRowMoreScrollingSlowly", 25, true, {"--scroll=1", "--no-blink"},
-                                   {"-DSCROLL=1", "-DNO_BLINK"}, "lz"}),
+                                   {"-DSCROLL=1", "-DNO_BLINK"}, "lz"},
+                    TallViewerCase{"Interleaved", 90, false, {"-l", "interleaved"}, {}, "chosen: interleaved", false, true},
+                    TallViewerCase{"Planes", 90, false, {"-l", "planes", "--no-blink"}, {"-DNO_BLINK"}, "chosen: planes", false, true},
+                    TallViewerCase{"SegmentsAtTheLimit", 399, true, {"-l", "segments", "--scroll", "9"}, {"-DSCROLL=9"}, "chosen: segments"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
