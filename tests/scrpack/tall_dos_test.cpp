@@ -1,8 +1,8 @@
 // The tall viewer in a real DOS: one fresh headless DOSBox runs every case in a folder of its
 // own, with KEYS.COM (dos/keys.asm) resident: at each key wait of the viewer it saves the screen
 // and gives the next key of its list (Down, PgDn, End, PgUp, Home, Up, Esc). Each saved screen
-// must be the 25 rows from the top row the keys lead to, cell by cell, as the screen LZ library
-// unpacks the .inc's rows, in text mode with the cursor hidden and blinking as asked; after Esc
+// must be the 25 rows from the top row the keys lead to, cell by cell, as the display showed
+// them (and in the lz layout as the screen LZ library unpacks the .inc's rows), in every layout, in text mode with the cursor hidden and blinking as asked; after Esc
 // the viewer is back in DOS with the text mode set.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screen_source.h"
 #include "screen_unpack.h"
 #include "scrpack_test_support.h"
 
@@ -31,6 +32,7 @@ struct TallDosCase {
   std::vector<std::string> options;
   bool scrolls;        // --scroll: the first key wait comes at the bottom
   bool blinking = true;
+  bool plain = false;  // PlainTallPiece, which fits every layout
 };
 
 void PrintTo(const TallDosCase& c, std::ostream* os) { *os << c.label; }
@@ -41,6 +43,9 @@ const TallDosCase kTallCases[] = {
     {"TheLimit", "LIMIT", 399, {}, false},
     {"ScrollingByItself", "SCROLL", 60, {"--scroll", "70"}, true},
     {"OneRowMore", "ONEROW", 25, {}, false},
+    {"Interleaved", "INTER", 90, {"-l", "interleaved"}, false, true, true},
+    {"PlanesNoBlink", "VPLANES", 150, {"-l", "planes", "--no-blink"}, false, false, true},
+    {"SegmentsScrollingByItself", "SEGS", 120, {"-l", "segments", "--scroll", "60"}, true},
 };
 
 // The top row after each key of the feeder's list, from the first key wait on.
@@ -77,7 +82,8 @@ std::string PrepareTallBatch(TallBatch& b) {
   for (const TallDosCase& c : kTallCases) {
     const fs::path dir = root / c.folder;
     fs::create_directory(dir);
-    WriteText(dir / "art.ans", c.lines > 0 ? scrpack_test::TallPiece(c.lines)
+    WriteText(dir / "art.ans", c.plain ? scrpack_test::PlainTallPiece(c.lines)
+                               : c.lines > 0 ? scrpack_test::TallPiece(c.lines)
                                            : ReadText(scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans") +
                                                  "\x1b[25;1H" + std::string(40, '\n'));
     std::vector<std::string> args{"art.ans", "--com", "--rows", "all"};
@@ -121,12 +127,22 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
   } else {
     EXPECT_FALSE(planes) << "the sample is packed in screen order";
   }
-  const auto data = scrpack_test::IncludeData(ReadText(dir / "art.inc"));
-  ASSERT_EQ(data.count("art_stream"), 1U);
-  const auto bytes = static_cast<std::size_t>(rows) * 160;
-  const screen_lz::UnpackedScreen piece = screen_lz::UnpackScreen(
-      data.at("art_stream"), planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, bytes);
-  ASSERT_EQ(piece.fault, screen_lz::UnpackFault::kNone);
+  // The rows the display showed; in the lz layout also what the library unpacks of the .inc.
+  const scrpack::TallScreen tall = scrpack::TallScreenFromAnsi(ReadFileBytes(dir / "art.ans"));
+  ASSERT_TRUE(tall.ok);
+  ASSERT_EQ(tall.rows, static_cast<std::size_t>(rows));
+  screen_lz::UnpackedScreen piece;
+  piece.bytes = tall.bytes;
+  if (report.find("\nchosen: lz") != std::string::npos) {
+    const auto data = scrpack_test::IncludeData(ReadText(dir / "art.inc"));
+    ASSERT_EQ(data.count("art_stream"), 1U);
+    piece = screen_lz::UnpackScreen(data.at("art_stream"), planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved,
+                                    tall.bytes.size());
+    ASSERT_EQ(piece.fault, screen_lz::UnpackFault::kNone);
+    EXPECT_EQ(piece.bytes, tall.bytes);
+  } else {
+    EXPECT_EQ(c.options[0], "-l") << report;
+  }
   const std::vector<int> tops = TopRows(rows, c.scrolls);
   for (std::size_t k = 0; k < tops.size(); ++k) {
     const Bytes shown = ReadFileBytes(dir / ("SHOT" + std::to_string(k) + ".BIN"));
