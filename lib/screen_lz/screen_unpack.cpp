@@ -30,11 +30,11 @@ struct Reader {
       bitsLeft = 8;
     }
     --bitsLeft;
-    return (bitByte >> bitsLeft) & 1u;
+    return static_cast<unsigned>(bitByte >> bitsLeft) & 1u;
   }
 };
 
-std::uint16_t Shift(std::uint16_t ax, unsigned bit) { return static_cast<std::uint16_t>((ax << 1) | bit); }
+std::uint16_t Shift(std::uint16_t ax, unsigned bit) { return static_cast<std::uint16_t>(static_cast<unsigned>(ax << 1) | bit); }
 
 }  // namespace
 
