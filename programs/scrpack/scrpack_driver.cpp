@@ -137,8 +137,10 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
     if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
   if (chosen == nullptr) {
     platform::ConsoleWrite(report + "nothing written\n");
-    Problem(options.input, "the piece of " + std::to_string(tall.rows) + " rows does not fit the " +
-                               std::string(LayoutName(options.layout.value_or(Layout::kLz))) + " layout; nothing written");
+    Problem(options.input, "the piece of " + std::to_string(tall.rows) + " rows " +
+                               (options.layout ? "does not fit the " + std::string(LayoutName(*options.layout)) + " layout"
+                                               : std::string("fits no layout")) +
+                               "; nothing written");
     return kExitDoesNotFit;
   }
   report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());

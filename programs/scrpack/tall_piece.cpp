@@ -7,7 +7,15 @@ namespace scrpack {
 
 std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows) {
   std::vector<LayoutResult> results;
-  for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, rows));
+  for (const Layout layout : kLayouts) {
+    LayoutResult r = PackLayout(layout, rows);
+    if (r.fits && r.WholeBytes() > kLargestTallWhole) {
+      r.whyNot = std::to_string(r.WholeBytes()) + " bytes packed, more than the " + std::to_string(kLargestTallWhole) +
+                 " a segment holds beside an intro's code";
+      r.fits = false;
+    }
+    results.push_back(std::move(r));
+  }
   return results;
 }
 

@@ -14,7 +14,11 @@
 
 namespace scrpack {
 
-// Every layout in the report's order.
+// The most a tall piece may pack to (data and unpacker): the routine reads it through one
+// segment, and the viewer .COM holds it with its own code and stack.
+inline constexpr std::size_t kLargestTallWhole = 64000;
+
+// Every layout in the report's order; one that packs to more than kLargestTallWhole does not fit.
 std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows);
 
 // "input: ..." and "piece: N rows (M scrolled off the top, oldest first, then the 25 of the

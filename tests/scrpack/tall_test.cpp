@@ -80,9 +80,24 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
 
 class TallRefusedTest : public testing::TestWithParam<RefusedCase> {};
 
+// 400 rows of noise: every cell a character and colours of their own.
+std::string NoisePiece() {
+  std::string text;
+  std::uint32_t state = 1;
+  const auto next = [&state](std::uint32_t range) {
+    state = state * 1103515245U + 12345U;
+    return (state >> 16) % range;
+  };
+  for (int cell = 0; cell < 399 * 80; ++cell) {
+    text += "\x1b[" + std::to_string(next(2)) + ";" + std::to_string(30 + next(8)) + ";" + std::to_string(40 + next(8)) + "m";
+    text += static_cast<char>(0x20 + next(0xDF));  // 20h to FEh: no control byte, no 1Ah
+  }
+  return text;
+}
+
 TEST_P(TallRefusedTest, WritesNothing) {
   ScratchDir dir;
-  WriteText(dir.path() / "p400.ans", TallPiece(399));
+  WriteText(dir.path() / "p400.ans", GetParam().label == std::string("Noise") ? NoisePiece() : TallPiece(399));
   WriteText(dir.path() / "p401.ans", TallPiece(400));
   const auto r = RunScrpack(dir.path(), GetParam().args);
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.out << r.err;
@@ -113,6 +128,8 @@ const RefusedCase kRefusedCases[] = {
      "--rows all packs at most 400; nothing written\n"},
     {"TooManyValuesForPlanes", {"p400.ans", "--rows=all", "-l", "planes"}, 4,
      "scrpack: p400.ans: the piece of 400 rows does not fit the planes layout; nothing written\n"},
+    {"Noise", {"p400.ans", "--rows", "all", "--com"}, 4,
+     "scrpack: p400.ans: the piece of 400 rows fits no layout; nothing written\n"},
     {"RowsNeitherAllNor25", {"p400.ans", "--rows", "50"}, 1, "scrpack: unknown --rows '50' (25 or all) (see scrpack --help)\n"},
     {"ScrollOfNoRows", {"p400.ans", "--rows", "all", "--com", "--scroll", "0"}, 1,
      "scrpack: --scroll takes rows a second, 1 to 70 ('0' given) (see scrpack --help)\n"},
@@ -174,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"-DSCROLL=1", "-DNO_BLINK"}, "lz"},
                     TallViewerCase{"Interleaved", 90, false, {"-l", "interleaved"}, {}, "chosen: interleaved", false, true},
                     TallViewerCase{"Planes", 90, false, {"-l", "planes", "--no-blink"}, {"-DNO_BLINK"}, "chosen: planes", false, true},
-                    TallViewerCase{"SegmentsAtTheLimit", 399, true, {"-l", "segments", "--scroll", "9"}, {"-DSCROLL=9"}, "chosen: segments"}),
+                    TallViewerCase{"SegmentsAtTheLimit", 399, false, {"-l", "segments", "--scroll", "9"}, {"-DSCROLL=9"}, "chosen: segments"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
