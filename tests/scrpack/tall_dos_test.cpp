@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <string>
 #include <vector>
 
@@ -153,10 +154,18 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
     EXPECT_EQ(first, 4000U) << "key wait " << k << ": the rows from " << tops[k] << " differ from cell " << first / 2;
   }
   const Bytes state = ReadFileBytes(dir / "STATE.BIN");
-  ASSERT_EQ(state.size(), 4U);
+  ASSERT_EQ(state.size(), 7U);
   EXPECT_EQ(state[0], 0x03) << "80x25 colour text mode";
   EXPECT_EQ(state[2] & 0x20, 0x20) << "the cursor is hidden";
   EXPECT_EQ((state[3] & 0x08) != 0, c.blinking) << "attribute bit 7 blinks only without --no-blink";
+  EXPECT_EQ(state[4], 0) << "the rows stand on whole rows at the key wait";
+  const unsigned seen = state[5] | state[6] << 8;
+  if (c.scrolls) {
+    // DOSBox is a VGA: the scroll by itself passes through the scan lines of the rows.
+    EXPECT_GT(std::bitset<16>(seen).count(), 8U) << "preset row scans seen: " << std::hex << seen;
+  } else {
+    EXPECT_EQ(seen, 0U) << "no key checks without --scroll";
+  }
   EXPECT_FALSE(fs::exists(dir / ("SHOT" + std::to_string(tops.size()) + ".BIN"))) << "Esc ends the viewer";
   const Bytes after = ReadFileBytes(dir / "AFTER.BIN");
   ASSERT_EQ(after.size(), 4U) << "the viewer did not return to DOS";

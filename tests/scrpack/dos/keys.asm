@@ -3,8 +3,10 @@
 ; the screen memory B800h:0000h-0F9Fh to SHOTn.BIN in the current folder (n = 0, 1, ...) and
 ; returns the next key of its list: Down, PgDn, End, PgUp, Home, Up, Esc. After Esc it starts
 ; the list again, for the next program. At the first key wait it also saves the video state to
-; STATE.BIN, as watch.asm does (mode, cursor shape, attribute mode control register). Every
-; other call goes to the BIOS.
+; STATE.BIN: as watch.asm does, the mode, the cursor shape and the attribute mode control
+; register, then the CRTC's preset row scan (a byte) and, as a word, a bit for every preset row
+; scan seen at the key checks before (AH 01h or 11h: a scroll by scan lines sets bits beyond
+; bit 0). Every other call goes to the BIOS.
 
         cpu     8086
         org     100h
@@ -17,13 +19,29 @@ keys    dw      5000h, 5100h, 4F00h, 4900h, 4700h, 4800h, 011Bh
 KEY_COUNT equ   ($ - keys) / 2
 shot_name db    'SHOT0.BIN', 0
 state_name db   'STATE.BIN', 0
-state   times 4 db 0
+state   times 5 db 0
+lines_seen dw   0
 
 key_wait:
         cmp     ah, 00h
         je      .feed
         cmp     ah, 10h
         je      .feed
+        cmp     ah, 01h
+        je      .check
+        cmp     ah, 11h
+        je      .check
+        jmp     far [cs:old_int16]
+.check:
+        push    ax
+        push    cx
+        call    preset_row_scan
+        mov     cl, al
+        mov     ax, 1
+        shl     ax, cl
+        or      [cs:lines_seen], ax
+        pop     cx
+        pop     ax
         jmp     far [cs:old_int16]
 .feed:
         push    bx
@@ -64,7 +82,8 @@ key_wait:
         inc     bx
         cmp     bx, KEY_COUNT
         jb      .keep
-        xor     bx, bx
+        xor     bx, bx                  ; Esc: the list and the scan lines seen start again
+        mov     [lines_seen], bx
 .keep:
         mov     [next], bx
         pop     ds
@@ -72,6 +91,16 @@ key_wait:
         pop     cx
         pop     bx
         iret
+
+; AL: the CRTC's preset row scan (bits 0-4 of register 08h); DX changes.
+preset_row_scan:
+        mov     dx, 3D4h
+        mov     al, 08h
+        out     dx, al
+        inc     dx
+        in      al, dx
+        and     al, 1Fh
+        ret
 
 ; The video state into STATE.BIN.
 save_state:
@@ -96,6 +125,8 @@ save_state:
         mov     dx, 3C0h
         mov     al, 20h
         out     dx, al
+        call    preset_row_scan
+        mov     [state + 4], al
         mov     ah, 3Ch
         xor     cx, cx
         mov     dx, state_name
@@ -103,7 +134,7 @@ save_state:
         jc      .done
         xchg    bx, ax
         mov     dx, state
-        mov     cx, 4
+        mov     cx, 7
         mov     ah, 40h
         int     21h
         mov     ah, 3Eh
