@@ -3,7 +3,8 @@
 // and gives the next key of its list (Down, PgDn, End, PgUp, Home, Up, Esc). Each saved screen
 // must be the 25 rows from the top row the keys lead to, cell by cell, as the display showed
 // them (and in the lz layout as the screen LZ library unpacks the .inc's rows), in every layout, in text mode with the cursor hidden and blinking as asked; after Esc
-// the viewer is back in DOS with the text mode set.
+// the viewer is back in DOS with the text mode set. Run by SQUEEZE.COM (dos/squeeze.asm) with
+// too little memory for its rows, the viewer ends with errorlevel 8 and shows nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ struct TallDosCase {
   bool scrolls;        // --scroll: the first key wait comes at the bottom
   bool blinking = true;
   bool plain = false;  // PlainTallPiece, which fits every layout
+  bool squeezed = false;  // run by SQUEEZE.COM, with too little memory for the rows
 };
 
 void PrintTo(const TallDosCase& c, std::ostream* os) { *os << c.label; }
@@ -47,6 +49,7 @@ const TallDosCase kTallCases[] = {
     {"Interleaved", "INTER", 90, {"-l", "interleaved"}, false, true, true},
     {"PlanesNoBlink", "VPLANES", 150, {"-l", "planes", "--no-blink"}, false, false, true},
     {"SegmentsScrollingByItself", "SEGS", 120, {"-l", "segments", "--scroll", "60"}, true},
+    {"TooLittleMemory", "SQUEEZE", 100, {}, false, true, false, true},
 };
 
 // The top row after each key of the feeder's list, from the first key wait on.
@@ -77,7 +80,8 @@ std::string PrepareTallBatch(TallBatch& b) {
   const fs::path dos = scrpack_test::SourceRoot() / "tests" / "scrpack" / "dos";
   std::string log;
   if (Assemble(root, {"-o", "KEYS.COM", (dos / "keys.asm").string()}, log) != 0 ||
-      Assemble(root, {"-DAFTER", "-o", "AFTER.COM", (dos / "watch.asm").string()}, log) != 0)
+      Assemble(root, {"-DAFTER", "-o", "AFTER.COM", (dos / "watch.asm").string()}, log) != 0 ||
+      Assemble(root, {"-o", "SQUEEZE.COM", (dos / "squeeze.asm").string()}, log) != 0)
     return "the DOS helpers do not assemble: " + log;
   std::vector<std::string> commands{"KEYS.COM"};
   for (const TallDosCase& c : kTallCases) {
@@ -92,7 +96,7 @@ std::string PrepareTallBatch(TallBatch& b) {
     const auto r = RunScrpack(dir, args);
     if (r.exitCode != 0) return std::string(c.label) + ": scrpack failed: " + r.err;
     WriteText(dir / "report.txt", r.out);
-    commands.insert(commands.end(), {std::string("CD \\") + c.folder, "art.COM", "\\AFTER.COM"});
+    commands.insert(commands.end(), {std::string("CD \\") + c.folder, c.squeezed ? "\\SQUEEZE.COM" : "art.COM", "\\AFTER.COM"});
   }
   if (!scrpack_test::RunDosbox(root, commands, log)) return "DOSBox did not end normally: " + log;
   return "";
@@ -118,6 +122,12 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
   ASSERT_EQ(b.setupError, "");
   const TallDosCase& c = GetParam();
   const fs::path dir = b.dir.path() / c.folder;
+  if (c.squeezed) {
+    EXPECT_EQ(ReadFileBytes(dir / "EXIT.BIN"), Bytes{8}) << "errorlevel 8: not enough memory for the rows";
+    EXPECT_FALSE(fs::exists(dir / "SHOT0.BIN")) << "the viewer showed rows it had no room for";
+    EXPECT_EQ(ReadFileBytes(dir / "AFTER.BIN").size(), 4U) << "back in DOS";
+    return;
+  }
   const std::string report = ReadText(dir / "report.txt");
   const std::size_t at = report.find("\npiece: ");
   ASSERT_NE(at, std::string::npos) << report;
@@ -159,7 +169,7 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
   EXPECT_EQ(state[2] & 0x20, 0x20) << "the cursor is hidden";
   EXPECT_EQ((state[3] & 0x08) != 0, c.blinking) << "attribute bit 7 blinks only without --no-blink";
   EXPECT_EQ(state[4], 0) << "the rows stand on whole rows at the key wait";
-  const unsigned seen = state[5] | state[6] << 8;
+  const auto seen = static_cast<unsigned>(state[5] | state[6] << 8);
   if (c.scrolls) {
     // DOSBox is a VGA: the scroll by itself passes through the scan lines of the rows.
     EXPECT_GT(std::bitset<16>(seen).count(), 8U) << "preset row scans seen: " << std::hex << seen;
