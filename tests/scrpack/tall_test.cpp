@@ -169,7 +169,7 @@ TEST_P(TallViewerTest, ComIsWhatNasmMakesOfTheTallViewerAroundTheInclude) {
   std::vector<std::string> args{"art.ans", "--com", "--rows", "all"};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const auto r = RunScrpack(dir.path(), args);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
   EXPECT_NE(r.out.find(c.order), std::string::npos) << r.out;
   const std::size_t at = r.out.find("\npiece: ") + 8;
   ASSERT_GT(at, 8U) << r.out;
