@@ -29,6 +29,10 @@ void NextRow(TextScreen& screen) {
   }
 }
 
+void ForgetKeptRows(TextScreen& screen) {
+  if (screen.keptRows != nullptr) screen.keptRows->cells.clear();
+}
+
 } // namespace
 
 void ResetTextScreen(TextScreen& screen) {
@@ -42,6 +46,7 @@ void BlankScreenCells(TextScreen& screen) {
   screen.cells.fill(Cell{});
   screen.cursor = {};
   screen.rowsScrolledOff = 0;
+  ForgetKeptRows(screen);
 }
 
 const Cell& CellAt(const TextScreen& screen, int row, int column) {
@@ -94,6 +99,9 @@ void Tab(TextScreen& screen) {
 }
 
 void ScrollUp(TextScreen& screen) {
+  ScrolledRows* kept = screen.keptRows;
+  if (kept != nullptr && kept->cells.size() / kScreenColumns < kept->rowLimit)
+    kept->cells.insert(kept->cells.end(), screen.cells.begin(), screen.cells.begin() + kScreenColumns);
   std::copy(screen.cells.begin() + kScreenColumns, screen.cells.end(), screen.cells.begin());
   FillCells(screen, CellIndex(kScreenRows - 1, 0), screen.cells.size(), Cell{});
   ++screen.rowsScrolledOff;
@@ -115,6 +123,7 @@ void EraseScreen(TextScreen& screen) {
   screen.cells.fill(Cell{kBlank, screen.attribute});
   screen.cursor = {};
   screen.rowsScrolledOff = 0;
+  ForgetKeptRows(screen);
 }
 
 void EraseToEndOfRow(TextScreen& screen) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace dos_console {
 
@@ -26,6 +28,14 @@ struct CursorPosition {
   int column = 0;
 };
 
+// The rows scrolled off the top, kept for a caller that wants the whole of a piece taller than
+// the screen: oldest first, 80 cells a row, at most rowLimit rows (rowsScrolledOff goes on
+// counting past them). Cleared with the screen, as rowsScrolledOff is.
+struct ScrolledRows {
+  std::vector<Cell> cells;
+  std::size_t rowLimit = 0;
+};
+
 struct TextScreen {
   std::array<Cell, kScreenCells> cells{};
   CursorPosition cursor{};
@@ -35,6 +45,8 @@ struct TextScreen {
   // Rows moved off the top by scrolling since the screen was last cleared as a whole: the art
   // that was drawn there is not in the captured screen.
   std::int64_t rowsScrolledOff = 0;
+  // When set, every row that scrolls off the top is appended there (the caller owns it).
+  ScrolledRows* keptRows = nullptr;
 };
 
 // The screen as it is at start: every cell a blank with attribute 07h, the
@@ -64,7 +76,8 @@ void Backspace(TextScreen& screen);
 // Blanks with the current attribute up to the next multiple of 8 columns.
 void Tab(TextScreen& screen);
 
-// Moves the screen up one row; the new bottom row is blanks with attribute 07h.
+// Moves the screen up one row; the new bottom row is blanks with attribute 07h. The row that
+// leaves the top goes to keptRows when there is one and it has room.
 void ScrollUp(TextScreen& screen);
 
 // Puts the cursor at (row, column), each clamped to the screen.

@@ -43,6 +43,11 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
   Append(out, {0xB8, 0x03, 0x00, 0xCD, 0x10});  // mov ax, 0003h / int 10h
   Append(out, {0xC3});                          // ret
 
+  SetCall(out, callAt, AppendInclude(out, result));
+  return out;
+}
+
+std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result) {
   // %include SCREEN_INCLUDE: the routines, the call code, then each dictionary and stream (or
   // the table of the segments); for lz the call code, the routine it falls into, the stream.
   if (result.layout == Layout::kLz) {
@@ -53,8 +58,7 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
     Append(out, CallCode(result.layout, {&place, 1}, entryAt, 0));
     out.insert(out.end(), routine.code.begin(), routine.code.end());
     Append(out, result.streams[0].stream);
-    SetCall(out, callAt, entryAt);
-    return out;
+    return entryAt;
   }
   std::uint16_t routineAt = 0;
   for (const UnpackRoutine* routine : RoutinesFor(result.layout)) {
@@ -66,8 +70,7 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
     const auto tableAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout));
     Append(out, SegmentsCallCode(tableAt, entryAt, routineAt));
     Append(out, SegmentTable(result));
-    SetCall(out, callAt, entryAt);
-    return out;
+    return entryAt;
   }
   std::vector<StreamPlace> places;
   std::uint16_t dataAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout));
@@ -84,8 +87,7 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
     Append(out, s.dictionary);
     Append(out, s.stream);
   }
-  SetCall(out, callAt, entryAt);
-  return out;
+  return entryAt;
 }
 
 }  // namespace scrpack

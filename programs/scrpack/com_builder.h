@@ -16,4 +16,8 @@ struct ViewerOptions {
 
 std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const ViewerOptions& options);
 
+// What BASE.inc assembles to, appended to a .COM's bytes out (org 100h); returns the address of
+// its entry, LABEL_unpack.
+std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result);
+
 }  // namespace scrpack

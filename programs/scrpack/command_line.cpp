@@ -18,6 +18,9 @@ constexpr ValueOption kOutput{"-o", "--output"};
 constexpr ValueOption kLayoutOption{"-l", "--layout"};
 constexpr ValueOption kInputOption{"-i", "--input"};
 constexpr ValueOption kLabelOption{"", "--label"};
+constexpr ValueOption kRowsOption{"", "--rows"};
+constexpr ValueOption kScrollOption{"", "--scroll"};
+constexpr int kFastestScroll = 70;
 
 struct ArgumentReader {
   std::span<const std::string_view> args;
@@ -44,6 +47,17 @@ struct ArgumentReader {
     return true;
   }
 };
+
+// 1 to kFastestScroll, or 0 for anything else.
+int ScrollRate(const std::string& value) {
+  if (value.empty() || value.size() > 2) return 0;
+  int rate = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return 0;
+    rate = rate * 10 + (c - '0');
+  }
+  return rate <= kFastestScroll ? rate : 0;
+}
 
 }  // namespace
 
@@ -105,6 +119,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                              ? "the label '" + value + "' would give " + value + "_unpack, the routine's own name"
                              : "the label '" + value + "' is no plain NASM name (a letter or _, then letters, digits, _)";
       o.label = value;
+    } else if (reader.Value(kRowsOption, value)) {
+      if (reader.problem.empty() && value != "all" && value != "25")
+        reader.problem = "unknown --rows '" + value + "' (25 or all)";
+      o.allRows = value == "all";
+    } else if (reader.Value(kScrollOption, value)) {
+      if (reader.problem.empty()) o.scroll = ScrollRate(value);
+      if (reader.problem.empty() && o.scroll == 0)
+        reader.problem = "--scroll takes rows a second, 1 to " + std::to_string(kFastestScroll) + " ('" + value + "' given)";
     } else {
       reader.problem = "unknown option '" + std::string(arg) + "'";
     }
@@ -119,6 +141,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = "--no-blink changes only the viewer: give --com too";
   } else if (o.blink && (o.noBlink || !o.com)) {
     line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
+  } else if (o.scroll > 0 && (!o.com || !o.allRows)) {
+    line.problem = "--scroll scrolls the viewer of a tall piece: give --com and --rows all too";
   } else if (!o.base.empty() && o.base.back() == '/') {
     line.problem = "-o takes a name without its extension, not a folder ('" + o.base + "')";
   } else {
@@ -154,6 +178,11 @@ std::string HelpText() {
          "  -i, --input KIND     ansi, raw, listing or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"
+         "      --rows all       every row the display showed (up to 400): the rows that\n"
+         "                       scrolled off the top, then the screen; the viewer scrolls\n"
+         "                       (Up, Down, PgUp, PgDn, Home, End; Esc or Enter ends it)\n"
+         "      --scroll N       the viewer of a tall piece scrolls by itself from the top\n"
+         "                       to the bottom, N rows a second (1 to 70), then waits\n"
          "  -h, --help           this text\n"
          "      --version        the version\n"
          "\n"
@@ -164,7 +193,8 @@ std::string HelpText() {
          "  3  the input is no screen of its kind (a bad listing, raw bytes not 4000)\n"
          "  4  the layout asked for does not fit the screen; nothing is written\n"
          "  5  an output cannot be written; no output is left behind\n"
-         "  6  what was packed does not unpack to the screen (a fault of scrpack)\n";
+         "  6  what was packed does not unpack to the screen (a fault of scrpack)\n"
+         "  7  --rows all: the piece is taller than 400 rows; nothing is written\n";
 }
 
 std::string VersionText() { return "scrpack 1.0\n"; }

@@ -21,6 +21,7 @@ enum ExitCode : int {
   kExitDoesNotFit = 4,    // the layout asked for does not fit the screen (segments always fits)
   kExitUnwritable = 5,    // an output cannot be written
   kExitCheckFailed = 6,   // what was packed does not unpack to the screen (a fault of scrpack)
+  kExitTooTall = 7,       // --rows all: the piece is taller than 400 rows
 };
 
 struct Options {
@@ -35,6 +36,8 @@ struct Options {
   bool version = false;
   bool blink = false;  // --blink: the viewer blinks even when the SAUCE record asks for iCE colours
   bool sameLook = false;  // --same-look: colours no one sees rewritten before packing
+  bool allRows = false;  // --rows all: every row the display showed, not the last 25
+  int scroll = 0;        // --scroll N: the tall viewer scrolls by itself, N rows a second
 };
 
 struct CommandLine {

@@ -82,6 +82,8 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
   const std::string entry = EntryLabel(facts.label);
   const std::string stream = facts.label + "_stream";
   const std::size_t bytes = result.streams[0].count;
+  const std::size_t rows = bytes / screen_lz::kRowBytes;
+  const bool tall = rows != 25;  // --rows all: the rows that scrolled off, then the screen
   std::string t;
   t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
        facts.inputName + ", packed by scrpack in the lz layout\n";
@@ -91,7 +93,13 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
   t += ";\n";
   t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
   t += ";     call " + entry + "\n";
-  t += "; with ES:DI where the " + std::to_string(bytes) + " screen bytes go (B800h:0000h for the colour text screen),\n";
+  if (tall) {
+    t += "; with ES:DI where the " + std::to_string(bytes) + " bytes of its " + std::to_string(rows) +
+         " rows go (160 bytes a row, the top row first: more than the\n";
+    t += "; 4000 of B800h:0000h; a buffer from which an intro shows 25 rows at a time),\n";
+  } else {
+    t += "; with ES:DI where the " + std::to_string(bytes) + " screen bytes go (B800h:0000h for the colour text screen),\n";
+  }
   t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
   t += "; It returns DI advanced by " + std::to_string(bytes + (planes ? 1 : 0)) +
        ". AX, BX, CX, DL, SI and the flags change; DH, BP, SP and\n";
@@ -105,6 +113,8 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
   t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
   t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
   t += "\n        cpu     8086\n\n";
+  if (tall)
+    t += Padded(facts.label + "_rows", 24) + "equ     " + std::to_string(rows) + "    ; rows of 160 bytes, the top row first\n\n";
   t += entry + ":\n";
   t += "        mov     si, " + stream + "\n";
   t += "%ifndef " + std::string(routine.guard) + "\n";
@@ -153,16 +163,26 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
     streamBytes += s.stream.size();
     dictionaryBytes += s.dictionary.size();
   }
+  std::size_t bytes = 0;  // 4000, or the rows of a piece taller than the screen
+  for (const PackedStream& s : result.streams) bytes += s.count;
+  const std::size_t rows = bytes / screen_lz::kRowBytes;
+  const bool tall = rows != 25;
   std::string t;
-  t += "; " + facts.fileName + ": the 80x25 text screen of " + facts.inputName +
+  t += "; " + facts.fileName + ": the 80x" + std::to_string(rows) + " text screen of " + facts.inputName +
        ", packed by scrpack in the " + std::string(LayoutName(result.layout)) + " layout.\n";
   t += facts.headerLines;
   t += ";\n";
   t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
   t += ";     call " + entry + "\n";
-  t += "; with ES:DI where the 4000 screen bytes go (B800h:0000h for the colour text screen),\n";
+  if (tall) {
+    t += "; with ES:DI where the " + std::to_string(bytes) + " bytes of its " + std::to_string(rows) +
+         " rows go (160 bytes a row, the top row first: more than the\n";
+    t += "; 4000 of B800h:0000h; a buffer from which an intro shows 25 rows at a time),\n";
+  } else {
+    t += "; with ES:DI where the 4000 screen bytes go (B800h:0000h for the colour text screen),\n";
+  }
   t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
-  t += "; It returns DI advanced by 4000. AX, BX, CX, DL, SI";
+  t += "; It returns DI advanced by " + std::to_string(bytes) + ". AX, BX, CX, DL, SI";
   t += planes || segments ? " and the flags change; DH, BP" : ", BP and the flags change; DH";
   t += ", SP and\n; the segment registers are kept. Stack: ";
   t += segments ? "10" : "8";
@@ -189,6 +209,8 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
     if (!routine->source.empty() && routine->source.back() != '\n') t += "\n";
     t += "%endif\n\n";
   }
+  if (tall)
+    t += Padded(facts.label + "_rows", 24) + "equ     " + std::to_string(rows) + "    ; rows of 160 bytes, the top row first\n\n";
   if (segments) return t + SegmentsText(result, facts.label);
   for (const PackedStream& s : result.streams)
     t += Padded(StreamLabel(facts.label, s, "count"), 24) + "equ     " + std::to_string(s.count) +
@@ -208,7 +230,7 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
     t += "        mov     cx, " + StreamLabel(facts.label, s, "count") + "\n";
     t += "        call    " + std::string(routines[0]->label) + "\n";
   }
-  if (planes) t += "        dec     di                      ; 4000 past the start\n";
+  if (planes) t += "        dec     di                      ; " + std::to_string(bytes) + " past the start\n";
   t += "        ret\n";
   for (const PackedStream& s : result.streams) {
     t += "\n";

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kLongestRun = 34;  // the bytes a run code covers at most
 constexpr std::size_t kEndCodeBits = 6;
 
-std::vector<std::uint8_t> Plane(const ScreenBytes& screen, std::size_t first, std::size_t stride) {
+std::vector<std::uint8_t> Plane(std::span<const std::uint8_t> screen, std::size_t first, std::size_t stride) {
   std::vector<std::uint8_t> plane;
   for (std::size_t k = first; k < screen.size(); k += stride) plane.push_back(screen[k]);
   return plane;
@@ -146,7 +146,7 @@ std::vector<std::size_t> CheapestStarts(std::span<const std::uint8_t> plane) {
 
 // The lz layout: the screen packed in both orders, and the one whose whole (stream and routine)
 // is smaller kept; the screen order on a tie, for its smaller routine.
-LayoutResult PackLz(const ScreenBytes& screen) {
+LayoutResult PackLz(std::span<const std::uint8_t> screen) {
   LayoutResult best;
   for (const screen_lz::Order order : {screen_lz::Order::kInterleaved, screen_lz::Order::kPlanes}) {
     const screen_lz::PackedScreen packed = screen_lz::PackScreen(screen, order);
@@ -182,7 +182,21 @@ bool GoodStarts(std::span<const std::size_t> starts, std::size_t cells) {
 
 }  // namespace
 
-LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
+LayoutResult PackLzRows(std::span<const std::uint8_t> rows) { return PackLz(rows); }
+
+std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_t> rows) {
+  if (!result.fits) return "the layout does not fit";
+  if (result.layout != Layout::kLz || result.streams.size() != 1) return "the lz layout holds no stream";
+  const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(result.streams[0].stream, result.lzOrder, rows.size());
+  if (out.fault != screen_lz::UnpackFault::kNone) return screen_lz::FaultText(out);
+  if (out.bytes.size() != rows.size()) return "the unpacked screen has " + std::to_string(out.bytes.size()) + " bytes";
+  const auto [ours, theirs] = std::mismatch(out.bytes.begin(), out.bytes.end(), rows.begin());
+  if (ours != out.bytes.end())
+    return "the unpacked screen differs from offset " + std::to_string(ours - out.bytes.begin());
+  return "";
+}
+
+LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen) {
   if (layout == Layout::kLz) return PackLz(screen);
   if (layout == Layout::kSegments) {
     const std::vector<std::uint8_t> characters = PlaneOf(screen, 0);
@@ -225,7 +239,7 @@ LayoutResult PackLayout(Layout layout, const ScreenBytes& screen) {
   return result;
 }
 
-std::vector<std::uint8_t> PlaneOf(const ScreenBytes& screen, std::size_t first) { return Plane(screen, first, 2); }
+std::vector<std::uint8_t> PlaneOf(std::span<const std::uint8_t> screen, std::size_t first) { return Plane(screen, first, 2); }
 
 std::vector<std::size_t> SegmentStarts(std::span<const std::uint8_t> plane, CutRule rule) {
   return rule == CutRule::kGreedy ? GreedyStarts(plane) : CheapestStarts(plane);
@@ -241,7 +255,7 @@ std::size_t ReckonedPlaneBytes(std::span<const std::uint8_t> plane, std::span<co
   return bytes;
 }
 
-LayoutResult PackSegmentsAt(const ScreenBytes& screen, std::span<const std::size_t> characterStarts,
+LayoutResult PackSegmentsAt(std::span<const std::uint8_t> screen, std::span<const std::size_t> characterStarts,
                             std::span<const std::size_t> attributeStarts) {
   LayoutResult result;
   result.layout = Layout::kSegments;
@@ -314,20 +328,11 @@ const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results) {
   return best;
 }
 
-std::string VerifyLayout(const LayoutResult& result, const ScreenBytes& screen) {
+std::string VerifyLayout(const LayoutResult& result, std::span<const std::uint8_t> screen) {
   if (!result.fits) return "the layout does not fit";
-  if (result.layout == Layout::kLz) {
-    if (result.streams.size() != 1) return "the lz layout holds no stream";
-    const screen_lz::UnpackedScreen out =
-        screen_lz::UnpackScreen(result.streams[0].stream, result.lzOrder, screen.size());
-    if (out.fault != screen_lz::UnpackFault::kNone) return screen_lz::FaultText(out);
-    const auto [ours, theirs] = std::mismatch(out.bytes.begin(), out.bytes.end(), screen.begin());
-    if (ours != out.bytes.end())
-      return "the unpacked screen differs from offset " + std::to_string(ours - out.bytes.begin());
-    return "";
-  }
-  ScreenBytes rebuilt{};
-  std::array<bool, kScreenBytes> written{};
+  if (result.layout == Layout::kLz) return VerifyLzRows(result, screen);
+  std::vector<std::uint8_t> rebuilt(screen.size());
+  std::vector<bool> written(screen.size());
   for (const PackedStream& s : result.streams) {
     const varnox::UnpackedBuffer out = varnox::UnpackBuffer(s.stream, s.dictionary);
     if (out.dictionary.fault != varnox::DictionaryFault::kNone)
@@ -339,7 +344,7 @@ std::string VerifyLayout(const LayoutResult& result, const ScreenBytes& screen) 
              " bytes instead of " + std::to_string(s.count);
     for (std::size_t i = 0; i < out.bytes.size(); ++i) {
       const std::size_t k = s.firstOffset + i * s.stride;
-      if (k >= kScreenBytes || written[k]) return "the streams do not cover the screen once";
+      if (k >= screen.size() || written[k]) return "the streams do not cover the screen once";
       rebuilt[k] = out.bytes[i];
       written[k] = true;
     }

@@ -55,7 +55,13 @@ struct LayoutResult {
   std::size_t WholeBytes() const { return dataBytes + unpackerBytes; }
 };
 
-LayoutResult PackLayout(Layout layout, const ScreenBytes& screen);
+// screen: 4000 bytes, or any number of whole rows (160 bytes each) of a piece taller than it.
+LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen);
+
+// The lz layout of any number of whole rows (160 bytes each; a piece taller than the screen),
+// and its check with the library's unpacker.
+LayoutResult PackLzRows(std::span<const std::uint8_t> rows);
+std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_t> rows);
 
 // How a plane is cut into segments. greedy: a new segment wherever a 13th value would come;
 // cheapest: the cuts that make the plane's part of the table smallest, found over every cut
@@ -69,21 +75,21 @@ std::vector<std::size_t> SegmentStarts(std::span<const std::uint8_t> plane, CutR
 std::size_t ReckonedPlaneBytes(std::span<const std::uint8_t> plane, std::span<const std::size_t> starts);
 // The segments layout with the characters and the attributes cut at the given starts; a cut
 // that leaves more than 12 values in a segment makes a layout that does not fit.
-LayoutResult PackSegmentsAt(const ScreenBytes& screen, std::span<const std::size_t> characterStarts,
+LayoutResult PackSegmentsAt(std::span<const std::uint8_t> screen, std::span<const std::size_t> characterStarts,
                             std::span<const std::size_t> attributeStarts);
 // The segments layout's table as varnox_unpack_segments reads it: for each segment of the
 // characters, then of the attributes, its dictionary's length, the dictionary, its count (a
 // word, low byte first) and its stream; a 0 after each plane.
 std::vector<std::uint8_t> SegmentTable(const LayoutResult& result);
 // The characters (first 0) or the attributes (first 1) of a screen.
-std::vector<std::uint8_t> PlaneOf(const ScreenBytes& screen, std::size_t first);
+std::vector<std::uint8_t> PlaneOf(std::span<const std::uint8_t> screen, std::size_t first);
 
 // The first layout of the smallest whole among those that fit, or nullptr when none fits.
 const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results);
 
 // Empty when the streams decode, each to exactly its count, and put back together give the
 // screen; otherwise what differs.
-std::string VerifyLayout(const LayoutResult& result, const ScreenBytes& screen);
+std::string VerifyLayout(const LayoutResult& result, std::span<const std::uint8_t> screen);
 
 // How often each value stands on the screen, in one plane or in all 4000 bytes.
 struct ValueCensus {

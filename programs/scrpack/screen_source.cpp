@@ -190,4 +190,50 @@ SourceScreen ScreenFromInput(InputKind kind, std::span<const std::uint8_t> conte
   return ScreenFromAnsi(content);
 }
 
+TallScreen TallScreenFromAnsi(std::span<const std::uint8_t> content) {
+  const auto console = std::make_unique<dos_console::AnsiConsole>();
+  dos_console::ScrolledRows kept;
+  kept.rowLimit = kMostRows - kScreenRows;
+  dos_console::ResetAnsiConsole(*console);
+  dos_console::BlankScreenCells(console->screen);
+  console->screen.keptRows = &kept;
+  for (const std::uint8_t b : content) {
+    if (b == dos_console::kEndOfFileMark) break;
+    dos_console::DisplayByte(*console, b);
+  }
+  console->screen.keptRows = nullptr;
+  TallScreen tall;
+  const std::int64_t scrolled = console->screen.rowsScrolledOff;
+  if (scrolled > static_cast<std::int64_t>(kMostRows - kScreenRows)) {
+    tall.tooTall = true;
+    tall.fault = "the piece is " + std::to_string(scrolled + static_cast<std::int64_t>(kScreenRows)) +
+                 " rows tall (" + std::to_string(scrolled) + " scrolled off the top, then the 25 of the screen); --rows all packs at most " +
+                 std::to_string(kMostRows);
+    return tall;
+  }
+  tall.ok = true;
+  tall.rows = static_cast<std::size_t>(scrolled) + kScreenRows;
+  tall.bytes.reserve(tall.rows * kRowBytes);
+  for (const dos_console::Cell& cell : kept.cells) {
+    tall.bytes.push_back(cell.character);
+    tall.bytes.push_back(cell.attribute);
+  }
+  for (int k = 0; k < dos_console::kScreenBytes; ++k)
+    tall.bytes.push_back(dos_console::ScreenMemoryByte(console->screen, k));
+  return tall;
+}
+
+TallScreen TallScreenFromInput(InputKind kind, std::span<const std::uint8_t> content) {
+  if (kind == InputKind::kAnsi) return TallScreenFromAnsi(content);
+  const SourceScreen screen = ScreenFromInput(kind, content);
+  TallScreen tall;
+  tall.ok = screen.ok;
+  tall.fault = screen.fault;
+  if (screen.ok) {
+    tall.rows = kScreenRows;
+    tall.bytes.assign(screen.bytes.begin(), screen.bytes.end());
+  }
+  return tall;
+}
+
 }  // namespace scrpack

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scrpack {
 
@@ -54,5 +55,23 @@ SourceScreen ScreenFromRaw(std::span<const std::uint8_t> content);
 SourceScreen ScreenFromListing(std::span<const std::uint8_t> content);
 
 SourceScreen ScreenFromInput(InputKind kind, std::span<const std::uint8_t> content);
+
+// A piece taller than the screen (--rows all): every row the display showed, the rows that
+// scrolled off the top, oldest first, then the 25 rows of the final screen; 160 bytes a row.
+inline constexpr std::size_t kRowBytes = 160;
+inline constexpr std::size_t kScreenRows = 25;
+inline constexpr std::size_t kMostRows = 400;
+struct TallScreen {
+  bool ok = false;
+  std::string fault;          // when !ok: no screen of its kind, or more than kMostRows rows
+  bool tooTall = false;       // the fault is the height
+  std::size_t rows = 0;       // 25 or more
+  std::vector<std::uint8_t> bytes;  // rows * 160
+};
+
+// ANSI art as ScreenFromAnsi shows it, with the rows kept that scrolled off (those before the
+// last clear of the whole screen are gone, as on DOS); raw bytes and listings are 25 rows.
+TallScreen TallScreenFromAnsi(std::span<const std::uint8_t> content);
+TallScreen TallScreenFromInput(InputKind kind, std::span<const std::uint8_t> content);
 
 }  // namespace scrpack

@@ -15,6 +15,8 @@
 #include "same_look.h"
 #include "scrpack_report.h"
 #include "screen_source.h"
+#include "tall_com_builder.h"
+#include "tall_piece.h"
 
 namespace scrpack {
 namespace {
@@ -128,6 +130,50 @@ int WriteOutputs(std::vector<Output>& outputs) {
 
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+// --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
+int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall) {
+  std::vector<LayoutResult> results = PackTallLayouts(tall.bytes);
+  std::string report = TallInputLines(input, tall.rows) + LayoutLines(results);
+  const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
+  for (const LayoutResult& r : results)
+    if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
+  if (chosen == nullptr) {
+    platform::ConsoleWrite(report + "nothing written\n");
+    Problem(options.input, "the piece of " + std::to_string(tall.rows) + " rows " +
+                               (options.layout ? "does not fit the " + std::string(LayoutName(*options.layout)) + " layout"
+                                               : std::string("fits no layout")) +
+                               "; nothing written");
+    return kExitDoesNotFit;
+  }
+  report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());
+  if (const std::string fault = VerifyLayout(*chosen, tall.bytes); !fault.empty()) {
+    platform::ConsoleWrite(report);
+    Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
+    return kExitCheckFailed;
+  }
+  const std::string base = options.base.empty() ? WithoutExtension(BaseName(options.input)) : options.base;
+  IncludeFacts facts;
+  facts.fileName = BaseName(base) + ".inc";
+  facts.inputName = BaseName(options.input);
+  facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  std::vector<Output> outputs;
+  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, facts)), "", ""});
+  if (options.com) {
+    TallViewerOptions viewer;
+    viewer.noBlink = options.noBlink;
+    viewer.scroll = options.scroll;
+    outputs.push_back({base + ".COM", TallViewerProgram(*chosen, viewer), "", ""});
+  }
+  if (const int code = WriteOutputs(outputs)) {
+    platform::ConsoleWrite(report + "nothing written\n");
+    return code;
+  }
+  std::vector<std::pair<std::string, std::size_t>> written;
+  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
+  platform::ConsoleWrite(report + WrittenLines(written));
+  return kExitDone;
+}
+
 int Run(const Options& options) {
   std::vector<std::uint8_t> content;
   if (const int code = ReadInput(options.input, content)) return code;
@@ -141,6 +187,14 @@ int Run(const Options& options) {
     KindChoice choice = ChooseInputKind(options.input, content);
     input.kind = choice.kind;
     input.kindReason = std::move(choice.reason);
+  }
+  if (options.allRows) {
+    const TallScreen tall = TallScreenFromInput(input.kind, content);
+    if (!tall.ok) {
+      Problem(options.input, tall.fault + (tall.tooTall ? "; nothing written" : ""));
+      return tall.tooTall ? kExitTooTall : kExitNotAScreen;
+    }
+    if (tall.rows > kScreenRows) return RunTall(options, input, tall);
   }
   const SourceScreen screen = ScreenFromInput(input.kind, content);
   if (!screen.ok) {

@@ -2,6 +2,7 @@
 // and ANSI art shown through the console as scrgrab shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ansi_console.h"
@@ -143,6 +144,94 @@ TEST(AnsiScreen, CountsTheRowsScrolledOff) {
   EXPECT_EQ(s.rowsScrolledOff, 6);  // 30 rows and the empty one after them: 31 - 25
   EXPECT_EQ(s.bytes[0], 'r');
   EXPECT_EQ(std::string(s.bytes.begin(), s.bytes.begin() + 12), "r\x07o\x07w\x07 \x07" "6\x07 \x07");
+}
+
+// --rows all: every row the display showed, against the console's own rows: the top row of the
+// screen just before each byte that scrolls it, oldest first (a clear of the whole screen forgets
+// them), then the final 25 rows.
+struct TallCase {
+  const char* label;
+  std::string piece;
+  std::size_t rows;  // 0: refused as too tall
+};
+
+void PrintTo(const TallCase& c, std::ostream* os) { *os << c.label; }
+
+// lines numbered lines of text in turn colours, each ended by CR LF (the last one too).
+std::string NumberedLines(int lines, int from = 0) {
+  std::string text;
+  for (int k = from; k < from + lines; ++k)
+    text += "\x1b[" + std::to_string(30 + k % 8) + ";" + std::to_string(40 + k / 8 % 8) + "mline " +
+            std::to_string(k) + "\r\n";
+  return text;
+}
+
+Bytes ConsoleOwnRows(const std::string& piece) {
+  dos_console::AnsiConsole console;
+  dos_console::ResetAnsiConsole(console);
+  dos_console::BlankScreenCells(console.screen);
+  Bytes rows;
+  for (const char c : piece) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b == dos_console::kEndOfFileMark) break;
+    Bytes top;
+    for (int k = 0; k < 160; ++k) top.push_back(dos_console::ScreenMemoryByte(console.screen, k));
+    const std::int64_t before = console.screen.rowsScrolledOff;
+    dos_console::DisplayByte(console, b);
+    const std::int64_t after = console.screen.rowsScrolledOff;
+    if (after < before) rows.clear();
+    EXPECT_LE(after - before, 1) << "one byte scrolls one row at most";
+    if (after == before + 1) rows.insert(rows.end(), top.begin(), top.end());
+  }
+  for (int k = 0; k < 4000; ++k) rows.push_back(dos_console::ScreenMemoryByte(console.screen, k));
+  return rows;
+}
+
+class TallScreenTest : public testing::TestWithParam<TallCase> {};
+
+TEST_P(TallScreenTest, HoldsTheScrolledRowsOldestFirstThenTheScreen) {
+  const TallCase& c = GetParam();
+  const scrpack::TallScreen tall = scrpack::TallScreenFromAnsi(ToBytes(c.piece));
+  if (c.rows == 0) {
+    EXPECT_FALSE(tall.ok);
+    EXPECT_TRUE(tall.tooTall);
+    EXPECT_NE(tall.fault.find("at most 400"), std::string::npos) << tall.fault;
+    EXPECT_TRUE(tall.bytes.empty());
+    return;
+  }
+  ASSERT_TRUE(tall.ok) << tall.fault;
+  EXPECT_EQ(tall.rows, c.rows);
+  ASSERT_EQ(tall.bytes.size(), c.rows * 160);
+  EXPECT_EQ(tall.bytes, ConsoleOwnRows(c.piece));
+  // The last 25 rows are the screen that ScreenFromAnsi captures.
+  const scrpack::SourceScreen screen = scrpack::ScreenFromAnsi(ToBytes(c.piece));
+  EXPECT_TRUE(std::equal(screen.bytes.begin(), screen.bytes.end(), tall.bytes.end() - 4000));
+}
+
+const TallCase kTallCases[] = {
+    {"NoScroll", NumberedLines(24), 25},
+    {"FullLastRowWrapsAndScrollsOne", NumberedLines(24) + std::string(80, '#'), 26},
+    {"OneRow", NumberedLines(25), 26},
+    {"ManyRowsWrappedAndTabbed", NumberedLines(150) + std::string(800, '\xDB') + "\t\tend\r\n" + NumberedLines(50, 7), 212},
+    {"ClearForgetsTheRowsBefore", NumberedLines(90) + "\x1b[2J" + NumberedLines(30), 31},
+    {"FormFeedForgetsTheRowsBefore", NumberedLines(90) + "\x0c" + NumberedLines(40), 41},
+    {"EndMarkStops", NumberedLines(30) + "\x1a" + NumberedLines(30), 31},
+    {"TheLimit", NumberedLines(399), 400},
+    {"OneRowBeyondTheLimit", NumberedLines(400), 0},
+    {"FarBeyond", NumberedLines(5000), 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pieces, TallScreenTest, testing::ValuesIn(kTallCases),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST(TallScreenTest, RawAndListingAreOneScreen) {
+  const scrpack::TallScreen raw = scrpack::TallScreenFromInput(InputKind::kRaw, kScreen);
+  ASSERT_TRUE(raw.ok);
+  EXPECT_EQ(raw.rows, 25U);
+  EXPECT_EQ(raw.bytes, kScreen);
+  const scrpack::TallScreen listing = scrpack::TallScreenFromInput(InputKind::kListing, ToBytes("x"));
+  EXPECT_FALSE(listing.ok);
+  EXPECT_FALSE(listing.tooTall);
 }
 
 }  // namespace

@@ -221,4 +221,32 @@ std::string LookDifference(const Bytes& a, const Bytes& b, bool brightBackground
   return "";
 }
 
+std::string TallPiece(int lines, bool crowded) {
+  std::string text;
+  for (int k = 0; k < lines; ++k) {
+    text += "\x1b[" + std::to_string(k % 2) + ";" + std::to_string(30 + k % 8) + ";" + std::to_string(40 + k / 3 % 8) +
+            (k % 5 == 0 ? ";5" : "") + "mrow " + std::to_string(k) + " \xDB\xB1\xB0 ";
+    for (int c = 0; c < (crowded ? 64 : k % 40); ++c) {
+      if (!crowded) {
+        text += '=';
+        continue;
+      }
+      const int v = (k * 7 + c * 13) % 90;
+      text += "\x1b[" + std::to_string(30 + v % 8) + ";" + std::to_string(40 + v % 5) + "m" + static_cast<char>(0x21 + v);
+    }
+    text += "\x1b[0m\r\n";
+  }
+  return text;
+}
+
+std::string PlainTallPiece(int lines) {
+  std::string text;
+  for (int k = 0; k < lines; ++k) {
+    text += "\x1b[" + std::to_string(31 + k % 4) + "m";
+    for (int c = 0; c < k % 60; ++c) text += "\xDB\xB1\xB0 "[(k + c / 3) % 4];
+    text += "\r\n";
+  }
+  return text;
+}
+
 }  // namespace scrpack_test

@@ -73,4 +73,13 @@ Bytes ScreenOf(const std::string& characters, const std::string& attributes);
 // cell that does not. 00h, 20h and FFh have no foreground pixels, DBh no background ones.
 std::string LookDifference(const Bytes& a, const Bytes& b, bool brightBackgrounds);
 
+// A piece of art taller than the screen: lines numbered lines, each ended by CR LF, in colours
+// that change every line, with blocks (bit 7 set on some backgrounds); crowded ones have runs of
+// characters, each in its colour.
+std::string TallPiece(int lines, bool crowded = false);
+
+// A piece of lines lines of blocks and blanks in four colours: 9 distinct screen bytes, so that
+// it fits every layout.
+std::string PlainTallPiece(int lines);
+
 }  // namespace scrpack_test
