@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layout_packer.h"
+#include "tall_piece.h"
 
 namespace scrpack {
 namespace {
@@ -16,9 +17,18 @@ constexpr std::uint8_t kBitSeven = 0x80;
 bool IsBlankGlyph(std::uint8_t character) { return character == 0x20 || character == 0x00 || character == 0xFF; }
 constexpr std::uint8_t kFullBlock = 0xDB;
 
-// The chosen whole of a screen: the layout asked for, or the smallest that fits; 0 when the
-// layout asked for does not fit.
-std::size_t ChosenWhole(const ScreenBytes& screen, std::optional<Layout> layout) {
+using Piece = std::vector<std::uint8_t>;
+
+// The chosen whole of a screen or a taller piece (its layouts as the tall run packs them): the
+// layout asked for, or the smallest that fits; 0 when the layout asked for does not fit.
+std::size_t ChosenWhole(std::span<const std::uint8_t> screen, std::optional<Layout> layout) {
+  if (screen.size() > kScreenBytes) {
+    const std::vector<LayoutResult> results = PackTallLayouts(screen);
+    for (const LayoutResult& r : results)
+      if (layout && r.layout == *layout) return r.fits ? r.WholeBytes() : 0;
+    const LayoutResult* chosen = SmallestFit(results);
+    return chosen == nullptr ? 0 : chosen->WholeBytes();
+  }
   if (layout) {
     const LayoutResult r = PackLayout(*layout, screen);
     return r.fits ? r.WholeBytes() : 0;
@@ -43,15 +53,16 @@ std::uint8_t CommonestAgreeing(std::uint8_t a, std::uint8_t visible, const std::
 
 // Each cell with free bits takes the attribute of the cell before it (as rewritten) when that
 // agrees; else the next cell's, when it agrees; else the commonest agreeing attribute.
-ScreenBytes FillFromNeighbours(const ScreenBytes& screen, bool bright, const std::array<int, 256>& counts) {
-  ScreenBytes out = screen;
-  for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
+Piece FillFromNeighbours(std::span<const std::uint8_t> screen, bool bright, const std::array<int, 256>& counts) {
+  Piece out(screen.begin(), screen.end());
+  const std::size_t cells = screen.size() / 2;
+  for (std::size_t cell = 0; cell < cells; ++cell) {
     const std::uint8_t a = out[2 * cell + 1];
     const std::uint8_t visible = VisibleAttributeBits(out[2 * cell], a, bright);
     if (visible == 0xFF) continue;
     if (cell > 0 && Agrees(out[2 * cell - 1], a, visible)) {
       out[2 * cell + 1] = out[2 * cell - 1];
-    } else if (cell + 1 < kScreenCells && Agrees(screen[2 * cell + 3], a, visible)) {
+    } else if (cell + 1 < cells && Agrees(screen[2 * cell + 3], a, visible)) {
       out[2 * cell + 1] = screen[2 * cell + 3];
     } else {
       out[2 * cell + 1] = CommonestAgreeing(a, visible, counts);
@@ -63,9 +74,9 @@ ScreenBytes FillFromNeighbours(const ScreenBytes& screen, bool bright, const std
 // Each cell with free bits takes the attribute of the cell at one of the distances back (in
 // cells, as rewritten) that agrees, the first that does, or keeps its own: runs along a row, and
 // the rows above repeated.
-ScreenBytes FillFromBehind(const ScreenBytes& screen, bool bright, std::initializer_list<std::size_t> distances) {
-  ScreenBytes out = screen;
-  for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
+Piece FillFromBehind(std::span<const std::uint8_t> screen, bool bright, std::initializer_list<std::size_t> distances) {
+  Piece out(screen.begin(), screen.end());
+  for (std::size_t cell = 0; cell < screen.size() / 2; ++cell) {
     const std::uint8_t a = out[2 * cell + 1];
     const std::uint8_t visible = VisibleAttributeBits(out[2 * cell], a, bright);
     if (visible == 0xFF) continue;
@@ -80,9 +91,9 @@ ScreenBytes FillFromBehind(const ScreenBytes& screen, bool bright, std::initiali
 }
 
 // Each cell with free bits takes the commonest agreeing attribute of the screen.
-ScreenBytes FillFromCommonest(const ScreenBytes& screen, bool bright, const std::array<int, 256>& counts) {
-  ScreenBytes out = screen;
-  for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
+Piece FillFromCommonest(std::span<const std::uint8_t> screen, bool bright, const std::array<int, 256>& counts) {
+  Piece out(screen.begin(), screen.end());
+  for (std::size_t cell = 0; cell < screen.size() / 2; ++cell) {
     const std::uint8_t a = screen[2 * cell + 1];
     const std::uint8_t visible = VisibleAttributeBits(screen[2 * cell], a, bright);
     if (visible == 0xFF) continue;
@@ -101,11 +112,12 @@ std::uint8_t VisibleAttributeBits(std::uint8_t character, std::uint8_t attribute
   return (attribute & kBitSeven) != 0 ? 0xFF : kForeground | kBitSeven;
 }
 
-SameLook FindSameLook(const ScreenBytes& screen, bool brightBackgrounds, std::optional<Layout> layout) {
+SameLook FindSameLook(std::span<const std::uint8_t> screen, bool brightBackgrounds, std::optional<Layout> layout) {
   SameLook look;
-  look.screen = screen;
+  look.screen.assign(screen.begin(), screen.end());
+  const std::size_t cells = screen.size() / 2;
   std::array<int, 256> counts{};
-  for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
+  for (std::size_t cell = 0; cell < cells; ++cell) {
     ++counts[screen[2 * cell + 1]];
     if (VisibleAttributeBits(screen[2 * cell], screen[2 * cell + 1], brightBackgrounds) != 0xFF) ++look.cellsWithFreeBits;
   }
@@ -113,7 +125,7 @@ SameLook FindSameLook(const ScreenBytes& screen, bool brightBackgrounds, std::op
   look.wholeAfter = look.wholeBefore;
   if (look.cellsWithFreeBits == 0) return look;
   // A rewrite that takes values out of a plane may make a layout asked for fit.
-  for (const ScreenBytes& candidate :
+  for (const Piece& candidate :
        {FillFromNeighbours(screen, brightBackgrounds, counts), FillFromCommonest(screen, brightBackgrounds, counts),
         FillFromBehind(screen, brightBackgrounds, {1}), FillFromBehind(screen, brightBackgrounds, {80, 1}),
         FillFromBehind(screen, brightBackgrounds, {1, 80})}) {
@@ -123,7 +135,7 @@ SameLook FindSameLook(const ScreenBytes& screen, bool brightBackgrounds, std::op
       look.screen = candidate;
     }
   }
-  for (std::size_t cell = 0; cell < kScreenCells; ++cell)
+  for (std::size_t cell = 0; cell < cells; ++cell)
     if (look.screen[2 * cell + 1] != screen[2 * cell + 1]) ++look.changedCells;
   return look;
 }

@@ -4,13 +4,16 @@
 // its bit 7 when bit 7 blinks; a full block (DBh, whose ninth column repeats its eighth) shows no
 // background, so its background is free, except that a blinking full block shows its background
 // in the blink's off phase and keeps it. When bit 7 is a bright background (iCE colours) it is a
-// background bit: free under a full block, kept under a blank. Memory only.
+// background bit: free under a full block, kept under a blank. A screen or a taller piece of
+// 160-byte rows. Memory only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "layout.h"
 #include "screen_source.h"
@@ -22,7 +25,7 @@ namespace scrpack {
 std::uint8_t VisibleAttributeBits(std::uint8_t character, std::uint8_t attribute, bool brightBackgrounds);
 
 struct SameLook {
-  ScreenBytes screen{};          // the rewritten screen (the original when nothing pays)
+  std::vector<std::uint8_t> screen;  // the rewritten screen (the original when nothing pays)
   std::size_t changedCells = 0;  // cells whose attribute differs from the original's
   std::size_t cellsWithFreeBits = 0;
   std::size_t wholeBefore = 0;   // the whole of the layout scrpack would choose, on the original
@@ -32,7 +35,7 @@ struct SameLook {
 // Tries a few ways of filling the free bits (the cell before's attribute, the commonest
 // attribute that agrees) and keeps the one whose chosen whole is smallest, or the original
 // screen when none packs smaller. layout: the one asked for, or none for the smallest that fits.
-SameLook FindSameLook(const ScreenBytes& screen, bool brightBackgrounds, std::optional<Layout> layout);
+SameLook FindSameLook(std::span<const std::uint8_t> screen, bool brightBackgrounds, std::optional<Layout> layout);
 
 // The report's line: what --same-look changed and saved (asked), or what it would save (none
 // when it would save nothing).

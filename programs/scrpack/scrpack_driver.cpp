@@ -1,6 +1,7 @@
 // The whole run of scrpack (see header).
 #include "scrpack_driver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -131,9 +132,18 @@ int WriteOutputs(std::vector<Output>& outputs) {
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
-int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall) {
-  std::vector<LayoutResult> results = PackTallLayouts(tall.bytes);
-  std::string report = TallInputLines(input, tall.rows) + LayoutLines(results);
+int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall,
+            const dos_console::SauceRecord& sauce) {
+  const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
+                            : options.noBlink ? BlinkChoice::kNoBlink
+                                              : BlinkChoice::kByRecord;
+  const bool brightBackgrounds = ViewerShowsBrightBackgrounds(sauce, blink);
+  // With --same-look the rewritten rows are the ones packed, reported and checked.
+  const SameLook look = FindSameLook(tall.bytes, brightBackgrounds, options.layout);
+  const std::vector<std::uint8_t>& packed = options.sameLook ? look.screen : tall.bytes;
+  std::vector<LayoutResult> results = PackTallLayouts(packed);
+  std::string report = TallInputLines(input, tall.rows) + SauceReportLines(sauce, blink, options.com) +
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results);
   const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
   for (const LayoutResult& r : results)
     if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
@@ -146,7 +156,7 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
     return kExitDoesNotFit;
   }
   report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());
-  if (const std::string fault = VerifyLayout(*chosen, tall.bytes); !fault.empty()) {
+  if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
     platform::ConsoleWrite(report);
     Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
     return kExitCheckFailed;
@@ -156,11 +166,12 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
   facts.fileName = BaseName(base) + ".inc";
   facts.inputName = BaseName(options.input);
   facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  facts.headerLines = SauceIncludeLines(sauce);
   std::vector<Output> outputs;
   outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, facts)), "", ""});
   if (options.com) {
     TallViewerOptions viewer;
-    viewer.noBlink = options.noBlink;
+    viewer.noBlink = brightBackgrounds;
     viewer.scroll = options.scroll;
     outputs.push_back({base + ".COM", TallViewerProgram(*chosen, viewer), "", ""});
   }
@@ -194,7 +205,9 @@ int Run(const Options& options) {
       Problem(options.input, tall.fault + (tall.tooTall ? "; nothing written" : ""));
       return tall.tooTall ? kExitTooTall : kExitNotAScreen;
     }
-    if (tall.rows > kScreenRows) return RunTall(options, input, tall);
+    if (tall.rows > kScreenRows)
+      return RunTall(options, input, tall,
+                     input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{});
   }
   const SourceScreen screen = ScreenFromInput(input.kind, content);
   if (!screen.ok) {
@@ -210,7 +223,8 @@ int Run(const Options& options) {
   // With --same-look the rewritten screen is the one packed, reported and checked.
   const bool brightBackgrounds = ViewerShowsBrightBackgrounds(sauce, blink);
   const SameLook look = FindSameLook(screen.bytes, brightBackgrounds, options.layout);
-  const ScreenBytes& packed = options.sameLook ? look.screen : screen.bytes;
+  ScreenBytes packed = screen.bytes;
+  if (options.sameLook) std::copy(look.screen.begin(), look.screen.end(), packed.begin());
   const ScreenCensus census = TakeCensus(packed);
 
   std::vector<LayoutResult> results;

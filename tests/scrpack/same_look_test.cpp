@@ -18,7 +18,7 @@ namespace {
 using scrpack::Layout;
 using scrpack::ScreenBytes;
 
-std::string Difference(const ScreenBytes& a, const ScreenBytes& b, bool brightBackgrounds) {
+std::string Difference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, bool brightBackgrounds) {
   return scrpack_test::LookDifference(scrpack_test::Bytes(a.begin(), a.end()), scrpack_test::Bytes(b.begin(), b.end()),
                                       brightBackgrounds);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sauce_fixture.h"
 #include "screen_source.h"
 #include "screen_unpack.h"
 #include "scrpack_test_support.h"
@@ -55,6 +56,49 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
   ASSERT_EQ(out.fault, screen_lz::UnpackFault::kNone);
   EXPECT_EQ(out.bytes, Rows(piece));
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"tall.ans", "tall.inc"}));
+}
+
+// A tall piece follows its SAUCE record as a screen does (the title in the .inc, iCE colours
+// making the viewer's backgrounds bright), and --same-look rewrites every row: the rows the .inc
+// holds look like the piece's and pack smaller.
+TEST(TallPiece, TheRecordAndSameLookReachEveryRow) {
+  ScratchDir dir;
+  const std::string piece = TallPiece(80);
+  Bytes art = ToBytes(piece);
+  sauce_fixture::Fields ice;
+  ice.flags = 0x01;
+  const Bytes tail = sauce_fixture::Tail(ice);
+  art.insert(art.end(), tail.begin(), tail.end());
+  scrpack_test::WriteFileBytes(dir.path() / "ice.ans", art);
+  WriteText(dir.path() / "plain.ans", piece);
+  const auto ice_run = RunScrpack(dir.path(), {"ice.ans", "--rows", "all", "--com", "--same-look"});
+  ASSERT_EQ(ice_run.exitCode, 0) << ice_run.err;
+  EXPECT_NE(ice_run.out.find("\nsauce: title \"Blue Hour\""), std::string::npos) << ice_run.out;
+  EXPECT_NE(ice_run.out.find(" cells changed (colours no one sees, with bright backgrounds): "), std::string::npos) << ice_run.out;
+  EXPECT_NE(ReadText(dir.path() / "ice.inc").find("; Title: Blue Hour\n"), std::string::npos);
+  // The same rows, rewritten for bright backgrounds, with --no-blink and no record: the same .COM.
+  ASSERT_EQ(RunScrpack(dir.path(), {"plain.ans", "--rows", "all", "--com", "--same-look", "--no-blink"}).exitCode, 0);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "ice.COM"), ReadFileBytes(dir.path() / "plain.COM"));
+
+  const std::string inc = ReadText(dir.path() / "ice.inc");
+  const auto data = scrpack_test::IncludeData(inc);
+  ASSERT_EQ(data.count("ice_stream"), 1U) << "the lz layout is chosen";
+  const bool planes = inc.find("\n%assign SCREEN_LZ_STRIDE 2\n") != std::string::npos;
+  const Bytes rows = Rows(piece);
+  const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(
+      data.at("ice_stream"), planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, rows.size());
+  ASSERT_EQ(out.fault, screen_lz::UnpackFault::kNone);
+  EXPECT_NE(out.bytes, rows) << "some colour no one sees was rewritten";
+  EXPECT_EQ(scrpack_test::LookDifference(rows, out.bytes, true), "");
+  const auto exact = RunScrpack(dir.path(), {"plain.ans", "--rows", "all", "-o", "exact", "--com", "--no-blink"});
+  ASSERT_EQ(exact.exitCode, 0) << exact.err;
+  EXPECT_NE(exact.out.find("\nsame look: --same-look would change "), std::string::npos) << exact.out;
+  const auto whole = [](const std::string& report) {
+    const std::size_t at = report.find(" bytes of unpacker = ");
+    return at == std::string::npos ? 0UL : std::stoul(report.substr(at + 21));
+  };
+  EXPECT_GT(whole(ice_run.out), 0UL);
+  EXPECT_LT(whole(ice_run.out), whole(exact.out)) << ice_run.out << exact.out;
 }
 
 TEST(TallPiece, OneScreenGivesWhatItGivesWithoutTheOption) {
