@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "lz_code.h"
 
@@ -16,6 +18,8 @@ namespace {
 
 // Up to this many lengths of one offset are tried one by one; beyond, a class at a time.
 constexpr std::size_t kDirectLengths = 32;
+// No position: a stamp that no run was set at.
+constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
 // Minima of cost over ranges [q, q + 2^k) with the position that gives them (the nearest on a
 // tie), filled from the end back as cost is.
@@ -70,13 +74,29 @@ Parse OptimalParse(std::span<const std::uint8_t> sequence, std::size_t unit) {
   RangeMinima minima;
   minima.cost = &cost;
   minima.Add(n, n);
-  // run[o]: how many bytes from p on equal those o cells back; next[o] the same from p + 1.
-  std::vector<std::size_t> run(window + 1, 0);
-  std::vector<std::size_t> next(window + 1, 0);
+  // Only offsets whose byte equals the byte at p can start a match there, so p walks back, nearest
+  // first, through the earlier positions of its key (its value, and its parity when a cell is 2
+  // bytes). places holds the positions of each key in ascending order, one key after the other;
+  // first[key] is where a key's positions begin, at[p] where p stands among them. run[o] is how
+  // many bytes from p on equal those o cells back; it holds while stamp[o] says it was set at
+  // p + 1, and is 0 otherwise.
+  const std::size_t keys = 256 * unit;
+  std::vector<std::size_t> first(keys + 1, 0);
+  for (std::size_t q = 0; q < n; ++q) ++first[sequence[q] * unit + q % unit + 1];
+  for (std::size_t key = 0; key < keys; ++key) first[key + 1] += first[key];
+  std::vector<std::size_t> places(n);
+  std::vector<std::size_t> at(n);
+  {
+    std::vector<std::size_t> fill(first.begin(), first.end() - 1);
+    for (std::size_t q = 0; q < n; ++q) {
+      const std::size_t key = sequence[q] * unit + q % unit;
+      at[q] = fill[key];
+      places[fill[key]++] = q;
+    }
+  }
+  std::vector<std::uint32_t> run(window + 1, 0);
+  std::vector<std::size_t> stamp(window + 1, kNever);
   for (std::size_t p = n; p-- > 0;) {
-    const std::size_t reach = std::min(window, p / unit);
-    for (std::size_t o = 1; o <= reach; ++o) run[o] = sequence[p] == sequence[p - o * unit] ? next[o] + 1 : 0;
-    for (std::size_t o = reach + 1; o <= window; ++o) run[o] = 0;
     Token best{1, 0};
     std::size_t bestCost = 8 + (p == 0 ? 0 : kLiteralFlagBits) + cost[p + 1];
     auto consider = [&](std::size_t offset, std::size_t length, std::size_t bits) {
@@ -86,25 +106,29 @@ Parse OptimalParse(std::span<const std::uint8_t> sequence, std::size_t unit) {
       }
     };
     std::size_t longest = kMinMatch - 1;
-    for (std::size_t o = 1; o <= reach && p > 0; ++o) {
-      if (run[o] <= longest) continue;
+    const std::size_t keyFirst = first[sequence[p] * unit + p % unit];
+    for (std::size_t k = at[p]; k-- > keyFirst;) {
+      const std::size_t o = (p - places[k]) / unit;
+      if (o > window) break;
+      const std::size_t length = stamp[o] == p + 1 ? std::size_t{run[o]} + 1 : 1;
+      run[o] = static_cast<std::uint32_t>(length);
+      stamp[o] = p;
+      if (length <= longest) continue;
       const std::size_t base = 1 + OffsetBits(o);
-      std::size_t length = longest + 1;
+      std::size_t l = longest + 1;
       // Lengths one by one while they are few, then a class [2^j + 1, 2^(j+1)] at a time.
-      for (; length <= run[o] && length <= longest + kDirectLengths; ++length)
-        consider(o, length, base + LengthBits(length) + cost[p + length]);
-      while (length <= run[o]) {
-        const std::size_t classEnd = std::min(run[o], std::bit_floor(length - 1) * 2);
-        const std::size_t q = minima.Least(p + length, p + classEnd);
+      for (; l <= length && l <= longest + kDirectLengths; ++l) consider(o, l, base + LengthBits(l) + cost[p + l]);
+      while (l <= length) {
+        const std::size_t classEnd = std::min(length, std::bit_floor(l - 1) * 2);
+        const std::size_t q = minima.Least(p + l, p + classEnd);
         consider(o, q - p, base + LengthBits(q - p) + cost[q]);
-        length = classEnd + 1;
+        l = classEnd + 1;
       }
-      longest = run[o];
+      longest = length;
     }
     cost[p] = bestCost;
     choice[p] = best;
     minima.Add(p, n);
-    std::swap(run, next);
   }
   for (std::size_t p = 0; p < n; p += choice[p].length) parse.tokens.push_back(choice[p]);
   parse.bits = cost[0];

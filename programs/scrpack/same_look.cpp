@@ -2,6 +2,7 @@
 #include "same_look.h"
 
 #include <array>
+#include <future>
 #include <vector>
 
 #include "layout_packer.h"
@@ -121,18 +122,30 @@ SameLook FindSameLook(std::span<const std::uint8_t> screen, bool brightBackgroun
     ++counts[screen[2 * cell + 1]];
     if (VisibleAttributeBits(screen[2 * cell], screen[2 * cell + 1], brightBackgrounds) != 0xFF) ++look.cellsWithFreeBits;
   }
-  look.wholeBefore = ChosenWhole(screen, layout);
+  if (look.cellsWithFreeBits == 0) {
+    look.wholeBefore = ChosenWhole(screen, layout);
+    look.wholeAfter = look.wholeBefore;
+    return look;
+  }
+  const std::vector<Piece> candidates = {
+      FillFromNeighbours(screen, brightBackgrounds, counts), FillFromCommonest(screen, brightBackgrounds, counts),
+      FillFromBehind(screen, brightBackgrounds, {1}), FillFromBehind(screen, brightBackgrounds, {80, 1}),
+      FillFromBehind(screen, brightBackgrounds, {1, 80})};
+  // The screen and its candidates are packed at the same time, each on a thread of its own (a
+  // tall piece takes seconds a packing), or one after another where no thread can be had; the
+  // choice among them is made in their order, as one thread would make it.
+  std::vector<std::future<std::size_t>> wholes;
+  wholes.push_back(std::async(std::launch::async | std::launch::deferred, [&] { return ChosenWhole(screen, layout); }));
+  for (const Piece& candidate : candidates)
+    wholes.push_back(std::async(std::launch::async | std::launch::deferred, [&candidate, layout] { return ChosenWhole(candidate, layout); }));
+  look.wholeBefore = wholes[0].get();
   look.wholeAfter = look.wholeBefore;
-  if (look.cellsWithFreeBits == 0) return look;
   // A rewrite that takes values out of a plane may make a layout asked for fit.
-  for (const Piece& candidate :
-       {FillFromNeighbours(screen, brightBackgrounds, counts), FillFromCommonest(screen, brightBackgrounds, counts),
-        FillFromBehind(screen, brightBackgrounds, {1}), FillFromBehind(screen, brightBackgrounds, {80, 1}),
-        FillFromBehind(screen, brightBackgrounds, {1, 80})}) {
-    const std::size_t whole = ChosenWhole(candidate, layout);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    const std::size_t whole = wholes[k + 1].get();
     if (whole != 0 && (look.wholeAfter == 0 || whole < look.wholeAfter)) {
       look.wholeAfter = whole;
-      look.screen = candidate;
+      look.screen = candidates[k];
     }
   }
   for (std::size_t cell = 0; cell < cells; ++cell)
