@@ -131,6 +131,32 @@ int WriteOutputs(std::vector<Output>& outputs) {
 
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+std::string OutputBase(const Options& options) {
+  return options.base.empty() ? WithoutExtension(BaseName(options.input)) : options.base;
+}
+
+IncludeFacts FactsOf(const Options& options, const dos_console::SauceRecord& sauce) {
+  const std::string base = OutputBase(options);
+  IncludeFacts facts;
+  facts.fileName = BaseName(base) + ".inc";
+  facts.inputName = BaseName(options.input);
+  facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  facts.headerLines = SauceIncludeLines(sauce);
+  return facts;
+}
+
+// Writes the outputs, all or none, and the report with what was written or that nothing was.
+int WriteWithReport(std::vector<Output>& outputs, const std::string& report) {
+  if (const int code = WriteOutputs(outputs)) {
+    platform::ConsoleWrite(report + "nothing written\n");
+    return code;
+  }
+  std::vector<std::pair<std::string, std::size_t>> written;
+  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
+  platform::ConsoleWrite(report + WrittenLines(written));
+  return kExitDone;
+}
+
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
 int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall,
             const dos_console::SauceRecord& sauce) {
@@ -161,28 +187,16 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
     Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
     return kExitCheckFailed;
   }
-  const std::string base = options.base.empty() ? WithoutExtension(BaseName(options.input)) : options.base;
-  IncludeFacts facts;
-  facts.fileName = BaseName(base) + ".inc";
-  facts.inputName = BaseName(options.input);
-  facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
-  facts.headerLines = SauceIncludeLines(sauce);
+  const std::string base = OutputBase(options);
   std::vector<Output> outputs;
-  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, facts)), "", ""});
+  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, FactsOf(options, sauce))), "", ""});
   if (options.com) {
     TallViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
     viewer.scroll = options.scroll;
     outputs.push_back({base + ".COM", TallViewerProgram(*chosen, viewer), "", ""});
   }
-  if (const int code = WriteOutputs(outputs)) {
-    platform::ConsoleWrite(report + "nothing written\n");
-    return code;
-  }
-  std::vector<std::pair<std::string, std::size_t>> written;
-  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
-  platform::ConsoleWrite(report + WrittenLines(written));
-  return kExitDone;
+  return WriteWithReport(outputs, report);
 }
 
 int Run(const Options& options) {
@@ -254,27 +268,15 @@ int Run(const Options& options) {
     return kExitCheckFailed;
   }
 
-  const std::string base = options.base.empty() ? WithoutExtension(BaseName(options.input)) : options.base;
-  IncludeFacts facts;
-  facts.fileName = BaseName(base) + ".inc";
-  facts.inputName = BaseName(options.input);
-  facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
-  facts.headerLines = SauceIncludeLines(sauce);
+  const std::string base = OutputBase(options);
   std::vector<Output> outputs;
-  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, facts)), "", ""});
+  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, FactsOf(options, sauce))), "", ""});
   if (options.com) {
     ViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
     outputs.push_back({base + ".COM", ViewerProgram(*chosen, viewer), "", ""});
   }
-  if (const int code = WriteOutputs(outputs)) {
-    platform::ConsoleWrite(report + "nothing written\n");
-    return code;
-  }
-  std::vector<std::pair<std::string, std::size_t>> written;
-  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
-  platform::ConsoleWrite(report + WrittenLines(written));
-  return kExitDone;
+  return WriteWithReport(outputs, report);
 }
 
 }  // namespace
