@@ -74,6 +74,24 @@ std::string SegmentsText(const LayoutResult& result, const std::string& label) {
   return t;
 }
 
+// The header's lines on how an intro calls the screen's entry: where the bytes go and what it
+// expects; a piece taller than the screen goes to a buffer, not to B800h.
+std::string HowToCall(const std::string& fileName, const std::string& entry, std::size_t bytes) {
+  const std::size_t rows = bytes / screen_lz::kRowBytes;
+  std::string t;
+  t += "; In an intro: %include \"" + fileName + "\" after the code, then\n";
+  t += ";     call " + entry + "\n";
+  if (rows != 25) {
+    t += "; with ES:DI where the " + std::to_string(bytes) + " bytes of its " + std::to_string(rows) +
+         " rows go (160 bytes a row, the top row first: more than the\n";
+    t += "; 4000 of B800h:0000h; a buffer from which an intro shows 25 rows at a time),\n";
+  } else {
+    t += "; with ES:DI where the " + std::to_string(bytes) + " screen bytes go (B800h:0000h for the colour text screen),\n";
+  }
+  t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
+  return t;
+}
+
 // The lz layout's .inc: its header, then the call code, which falls into the routine the first
 // time an intro includes it and jumps to it after that, then the stream.
 std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
@@ -91,16 +109,7 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
        ", as one screen LZ stream).\n";
   t += facts.headerLines;
   t += ";\n";
-  t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
-  t += ";     call " + entry + "\n";
-  if (tall) {
-    t += "; with ES:DI where the " + std::to_string(bytes) + " bytes of its " + std::to_string(rows) +
-         " rows go (160 bytes a row, the top row first: more than the\n";
-    t += "; 4000 of B800h:0000h; a buffer from which an intro shows 25 rows at a time),\n";
-  } else {
-    t += "; with ES:DI where the " + std::to_string(bytes) + " screen bytes go (B800h:0000h for the colour text screen),\n";
-  }
-  t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
+  t += HowToCall(facts.fileName, entry, bytes);
   t += "; It returns DI advanced by " + std::to_string(bytes + (planes ? 1 : 0)) +
        ". AX, BX, CX, DL, SI and the flags change; DH, BP, SP and\n";
   t += "; the segment registers are kept. Stack: " + std::string(planes ? "10" : "6") +
@@ -172,16 +181,7 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
        ", packed by scrpack in the " + std::string(LayoutName(result.layout)) + " layout.\n";
   t += facts.headerLines;
   t += ";\n";
-  t += "; In an intro: %include \"" + facts.fileName + "\" after the code, then\n";
-  t += ";     call " + entry + "\n";
-  if (tall) {
-    t += "; with ES:DI where the " + std::to_string(bytes) + " bytes of its " + std::to_string(rows) +
-         " rows go (160 bytes a row, the top row first: more than the\n";
-    t += "; 4000 of B800h:0000h; a buffer from which an intro shows 25 rows at a time),\n";
-  } else {
-    t += "; with ES:DI where the 4000 screen bytes go (B800h:0000h for the colour text screen),\n";
-  }
-  t += "; DS the segment of this file's data (as in a .COM) and DF = 0 (cld).\n";
+  t += HowToCall(facts.fileName, entry, bytes);
   t += "; It returns DI advanced by " + std::to_string(bytes) + ". AX, BX, CX, DL, SI";
   t += planes || segments ? " and the flags change; DH, BP" : ", BP and the flags change; DH";
   t += ", SP and\n; the segment registers are kept. Stack: ";
