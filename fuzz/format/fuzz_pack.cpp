@@ -13,7 +13,7 @@
 
 namespace {
 
-using varnox::fuzzing::Require;
+using fuzzing::Require;
 using varnox::testing::Bytes;
 
 void Check(const Bytes& input, std::size_t blockSize) {

@@ -11,7 +11,7 @@
 #include "memory_unpack.h"
 #include "require.h"
 
-using varnox::fuzzing::Require;
+using fuzzing::Require;
 using varnox::testing::Bytes;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace varnox::fuzzing {
+namespace fuzzing {
 
 void Require(bool holds, const char* what) {
   if (holds) return;
@@ -12,4 +12,4 @@ void Require(bool holds, const char* what) {
   std::abort();
 }
 
-}  // namespace varnox::fuzzing
+}  // namespace fuzzing

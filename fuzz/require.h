@@ -1,8 +1,8 @@
 // What the fuzz targets share: stopping with a finding when a property does not hold.
 #pragma once
 
-namespace varnox::fuzzing {
+namespace fuzzing {
 
 void Require(bool holds, const char* what);
 
-}  // namespace varnox::fuzzing
+}  // namespace fuzzing
