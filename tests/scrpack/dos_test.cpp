@@ -178,13 +178,8 @@ class InDosbox : public testing::TestWithParam<DosCase> {
  protected:
   static void SetUpTestSuite() {
     Batch& b = TheBatch();
-    if (scrpack_test::NasmProgram().empty()) {
-      b.skip = "NASM is missing: the DOS helpers cannot be assembled";
-    } else if (scrpack_test::DosboxProgram().empty()) {
-      b.skip = "DOSBox is missing: the outputs are not run in DOS";
-    } else {
-      b.setupError = PrepareBatch(b);
-    }
+    b.skip = scrpack_test::DosSkipReason();
+    if (b.skip.empty()) b.setupError = PrepareBatch(b);
   }
 };
 

@@ -141,6 +141,12 @@ int Assemble(const fs::path& dir, const std::vector<std::string>& arguments, std
   return result.exitCode;
 }
 
+std::string DosSkipReason() {
+  if (NasmProgram().empty()) return "NASM is missing: the DOS helpers cannot be assembled";
+  if (DosboxProgram().empty()) return "DOSBox is missing: the outputs are not run in DOS";
+  return "";
+}
+
 bool RunDosbox(const fs::path& dir, const std::vector<std::string>& commands, std::string& log) {
   std::ostringstream conf;
   conf << "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncore=normal\ncycles=max\n"

@@ -54,6 +54,8 @@ ProgramResult RunScrgrab(const fs::path& dir, const std::vector<std::string>& ar
 fs::path SourceRoot();  // the project's folder
 std::string NasmProgram();    // empty when NASM is missing
 std::string DosboxProgram();  // empty when DOSBox is missing
+// Why the DOS runs are skipped (NASM or DOSBox missing), or empty when they can run.
+std::string DosSkipReason();
 
 // nasm -f bin in dir: 0 when it assembled; the messages go to log.
 int Assemble(const fs::path& dir, const std::vector<std::string>& arguments, std::string& log);

@@ -106,13 +106,8 @@ class TallViewerInDos : public testing::TestWithParam<TallDosCase> {
  protected:
   static void SetUpTestSuite() {
     TallBatch& b = TheTallBatch();
-    if (scrpack_test::NasmProgram().empty()) {
-      b.skip = "NASM is missing: the DOS helpers cannot be assembled";
-    } else if (scrpack_test::DosboxProgram().empty()) {
-      b.skip = "DOSBox is missing: the outputs are not run in DOS";
-    } else {
-      b.setupError = PrepareTallBatch(b);
-    }
+    b.skip = scrpack_test::DosSkipReason();
+    if (b.skip.empty()) b.setupError = PrepareTallBatch(b);
   }
 };
 
