@@ -6,14 +6,13 @@
 namespace screen_model {
 namespace {
 
-// Attributes: the order-0 context, the attribute to the left, the one above, the two to the
-// left. Characters: order 0, left, above, the cell's own attribute, and that attribute with the
+// Attributes: the attribute to the left, the one above, the two to the left. Characters: the
+// character to the left, the one above, the cell's own attribute, and that attribute with the
 // two characters to the left.
-constexpr std::uint8_t kAttributeContexts[] = {kEndContext, 0xFF, kEndContext, 0xB0, kEndContext,
-                                               0xFF, 0xFE, kEndContext, kEndPlane};
-constexpr std::uint8_t kCharacterContexts[] = {kEndContext, 0xFF, kEndContext, 0xB0, kEndContext,
-                                               0x00, kEndContext, 0x00, 0xFF, 0xFE, kEndContext,
+constexpr std::uint8_t kAttributeContexts[] = {0xFF, kEndContext, 0xB0, kEndContext, 0xFF, 0xFE, kEndContext,
                                                kEndPlane};
+constexpr std::uint8_t kCharacterContexts[] = {0xFF, kEndContext, 0xB0, kEndContext, 0x00, kEndContext,
+                                               0x00, 0xFF, 0xFE, kEndContext, kEndPlane};
 
 std::uint16_t Hash(std::uint16_t h, unsigned byte) {
   return static_cast<std::uint16_t>(static_cast<std::uint16_t>(h + byte) * unsigned{kHashFactor});
@@ -79,7 +78,6 @@ std::uint16_t Predict(Model& model, std::size_t plane, unsigned bitsCoded, unsig
 }
 
 void Update(Model& model, std::uint16_t p, unsigned bit) {
-  const ModelTables& t = Tables();
   const int err = (bit ? 4096 : 0) - int{p};
   auto& w = model.weights[model.set];
   for (std::size_t j = 0; j < model.inputs; ++j) {
@@ -91,8 +89,8 @@ void Update(Model& model, std::uint16_t p, unsigned bit) {
     std::uint16_t& c = model.counters[model.slots[j] >> 1];
     const unsigned n = c & 15u;
     const auto q = static_cast<std::uint16_t>(c ^ mask);
-    const auto moved = static_cast<std::uint16_t>(q - ((std::uint32_t{q} * t.rate[n]) >> 16));
-    c = static_cast<std::uint16_t>(((moved & 0xFFF0u) ^ mask) | t.next[n]);
+    const auto moved = static_cast<std::uint16_t>(q - 2 * std::uint32_t{q} / (2 * n + 3));
+    c = static_cast<std::uint16_t>(((moved & 0xFFF0u) ^ mask) | (n < 15 ? n + 1 : 15));
   }
 }
 
