@@ -70,7 +70,7 @@ PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
       BeginByte(model, screen, at, plane);
       unsigned c0 = 1;
       for (unsigned k = 0; k < 8; ++k) {
-        const unsigned bit = (screen[at] >> (7 - k)) & 1u;
+        const unsigned bit = (unsigned{screen[at]} >> (7 - k)) & 1u;
         const std::uint16_t p = Predict(model, plane, k, c0);
         out.idealBits -= std::log2((bit ? p : 4096 - p) / 4096.0);
         coder.Code(bit, p);
