@@ -22,8 +22,8 @@
 ; Expects:
 ;   DS:SI  the first byte of the stream
 ;   ES:DI  where the screen's first byte goes; the screen takes as many bytes as
-;          the stream's first word says (any number of 160-byte rows), within
-;          the ES segment
+;          the stream's first word says (any number of 160-byte rows, at most
+;          408), within the ES segment
 ;   DF = 0 (cld)
 ; Returns / changes:
 ;   SI     just past the last stream byte read; DS and ES as they came

@@ -16,7 +16,10 @@
 namespace screen_model {
 
 inline constexpr std::size_t kRowBytes = 160;  // 80 cells of a character and an attribute
-inline constexpr std::size_t kMaxScreenBytes = 65536 / kRowBytes * kRowBytes;
+// At most 408 rows: the routine tells a byte off the screen by its 16-bit distance from the
+// screen's start, and a row above the first wraps round to a distance past the end only while
+// the screen leaves that row's 160 bytes of the segment free.
+inline constexpr std::size_t kMaxScreenBytes = (65536 - kRowBytes) / kRowBytes * kRowBytes;
 inline constexpr std::size_t kMaxInputs = 8;   // contexts of one plane
 inline constexpr std::size_t kCounters = 32768;
 inline constexpr std::uint16_t kHashFactor = 0x9E35;
