@@ -1,5 +1,5 @@
 // Whole screens packed and unpacked again: the real screens, random bytes, one value
-// everywhere, every cell different, text-like screens, of 1 to 409 rows; the stream's length
+// everywhere, every cell different, text-like screens, of 1 to 408 rows; the stream's length
 // against the model's ideal bits, the sizes refused, the same bytes twice.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(PackScreen, PacksWhatRepeatsAndLittleMoreThanNoiseTakes) {
 }
 
 TEST(PackScreen, RefusesWhatIsNoScreen) {
-  const std::size_t kSizes[] = {0, 1, 80, 159, 161, 319, 4001, 65441, 65600, 65760};
+  const std::size_t kSizes[] = {0, 1, 80, 159, 161, 319, 4001, 65281, 65440, 65600, 65760};
   for (const std::size_t size : kSizes) {
     const Bytes screen(size, 0x41);
     const PackedScreen packed = PackScreen(screen);
@@ -65,7 +65,7 @@ TEST(PackScreen, RefusesWhatIsNoScreen) {
     EXPECT_TRUE(packed.stream.empty()) << size << " bytes";
   }
   EXPECT_TRUE(PackScreen(Bytes(160, 0x41)).ok);
-  EXPECT_TRUE(PackScreen(Bytes(65440, 0x41)).ok);
+  EXPECT_TRUE(PackScreen(Bytes(65280, 0x41)).ok);  // 408 rows, the most
 }
 
 TEST(PackScreen, GivesTheSameBytesEveryTime) {

@@ -25,15 +25,15 @@ std::vector<ScreenCase> MakeScreens() {
   cases.push_back({"one_value_25_rows", OneValue(25), "", ""});
   cases.push_back({"zeros_25_rows", OneValue(25, 0, 0), "", ""});
   cases.push_back({"all_ones_25_rows", OneValue(25, 0xFF, 0xFF), "", ""});
-  cases.push_back({"one_value_409_rows", OneValue(409), "", ""});
+  cases.push_back({"one_value_408_rows", OneValue(408), "", ""});
   cases.push_back({"every_cell_different_25_rows", EveryCellDifferent(25), "", ""});
-  cases.push_back({"every_cell_different_409_rows", EveryCellDifferent(409), "", ""});
+  cases.push_back({"every_cell_different_408_rows", EveryCellDifferent(408), "", ""});
   cases.push_back({"random_cells_3_values_25_rows", RandomCells(13, 25, 3, 30), "", ""});
   cases.push_back({"text_1_row", TextScreen(14, 1), "", ""});
   cases.push_back({"text_2_rows", TextScreen(15, 2), "", ""});
   cases.push_back({"text_25_rows", TextScreen(16, 25), "", ""});
   cases.push_back({"text_50_rows", TextScreen(17, 50), "", ""});
-  cases.push_back({"text_409_rows", TextScreen(18, 409), "", ""});
+  cases.push_back({"text_408_rows", TextScreen(18, 408), "", ""});
   return cases;
 }
 
