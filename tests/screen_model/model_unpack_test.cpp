@@ -106,6 +106,7 @@ const CountCase kCounts[] = {
     {"a_byte_past_a_row", 161, 161},
     {"two_rows_for_one", 320, 160},
     {"one_row_for_two", 160, 320},
+    {"409_rows", 65440, 65440},
     {"410_rows_cut_to_16_bits", 65600 & 0xFFFF, 65600 & 0xFFFF},
     {"ffff", 0xFFFF, 0xFFFF},
     {"one_row_for_410_rows", 160, 65600},
