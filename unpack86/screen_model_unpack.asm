@@ -7,17 +7,18 @@
 ;     %include "screen_model_unpack.asm"
 ; and call it near. docs/FORMAT.md describes the stream and the model.
 ;
-; Size: 635 bytes, read off the assembled binary.
+; Size: 587 bytes, read off the assembled binary; the tests check it.
 ;
-; Machine code: position-independent (only relative jumps and calls, the
-; addresses it keeps are taken from the stack), entry at its first byte; nasm -f
-; bin of this file gives the same bytes at any org for one SCREEN_MODEL_TABLES.
+; Machine code: position-independent (only relative jumps and calls; the one
+; address it keeps, its contexts' list, it takes from the stack), entry at its
+; first byte; nasm -f bin of this file gives the same bytes at any org for one
+; SCREEN_MODEL_TABLES.
 ;
-; Memory: 65,536 + 16,572 bytes from the segment CS + SCREEN_MODEL_TABLES
+; Memory: 65,536 + 16,768 bytes from the segment CS + SCREEN_MODEL_TABLES
 ; (paragraphs; the default 1000h is the 64 KB after the program's own): 64 KB of
-; counters, then 16 KB of tables and 188 bytes of weights and state in the next
-; segment (CS + SCREEN_MODEL_TABLES + 1000h). It builds them at each call and
-; touches no other memory than them, the screen and its stack.
+; counters, then in the next segment 16 KB of tables, its weights and state and
+; the stack it runs on. It builds them at each call and touches no other memory
+; than them, the screen and the return address on the caller's stack.
 ;
 ; Expects:
 ;   DS:SI  the first byte of the stream
@@ -26,21 +27,21 @@
 ;          408), within the ES segment
 ;   DF = 0 (cld)
 ; Returns / changes:
-;   SI     just past the last stream byte read; DS and ES as they came
+;   SI     just past the last stream byte read
 ;   DI     past the screen's last byte
 ;   AX, BX, CX, DX, BP and the flags change; SP and the segment registers are
 ;          kept
-; Stack: 6 bytes with its own return address.
+; Stack: 2 bytes of the caller's (its return address); interrupts that come
+;   while it runs use its own stack.
 ; Time: about 2.4 s for an 80x25 screen at DOSBox cycles=fixed 3000.
 ;
 ; How it decodes: the attributes (odd offsets) first, then the characters, each
 ; byte from its top bit. For each byte a few contexts (the descriptors after
 ; each `call .plane`: screen offsets of known bytes, 2d for a byte d, +1 for a
-; 0, 80h closing a context, 7Fh the list) are hashed into bases; each bit's
-; counter is at base + 2 c0, its probability stretched, the stretches mixed by
-; the plane's and bit's weights, squashed into p, and p splits the coder's
-; range; then the weights learn from the error and the counters move towards
-; the bit.
+; 0, 80h closing a context, 7Fh the list) are hashed; each bit's counter is at
+; 2 (hash + c0), its probability stretched, the stretches mixed by the plane's
+; and bit's weights, squashed into p, and p splits the coder's range; then the
+; weights learn from the error and the counters move towards the bit.
 
         cpu     8086
 
@@ -48,32 +49,37 @@
 %define SCREEN_MODEL_TABLES 1000h
 %endif
 
-; In the second segment of the memory:
+; In the second segment of the memory, which is also the routine's stack and frame:
 SMU_ST          equ     0000h   ; stretch, 8x, by 2p (p = 0..4095)
 SMU_SQ          equ     2000h   ; squash p, by 2 (x + 2048)
 SMU_SQ0         equ     3000h   ; squash at x = 0
-SMU_WT          equ     4000h   ; weights: plane * 64 + bit * 8 + 2 j
-SMU_BASE        equ     4080h   ; the byte's contexts: their bases
+SMU_WT          equ     4000h   ; weights: 4000h + plane * 64 + bit * 8 + 2 j
+SMU_BASE        equ     4080h   ; the byte's contexts: their hashes
 SMU_SLOT        equ     4088h   ;   their counters' places for this bit
 SMU_STR         equ     4090h   ;   their stretched probabilities
-SMU_SI          equ     4098h   ; the stream: offset, then segment (lds)
-SMU_SSEG        equ     409Ah
-SMU_START       equ     409Ch   ; the screen's first offset
-SMU_SIZE        equ     409Eh   ; its bytes
-SMU_SCR         equ     40A0h   ; its segment
-SMU_CODE        equ     40A2h   ; the coder: code, range, bit buffer
-SMU_RANGE       equ     40A4h
-SMU_BITS        equ     40A6h
-SMU_CSEG        equ     40A8h   ; the counters' segment
-SMU_P           equ     40AAh   ; the byte being decoded
-SMU_DESC        equ     40ACh   ; the plane's descriptors
-SMU_END         equ     40AEh   ; SMU_BASE + 2 contexts
-SMU_RET         equ     40B0h   ; past the plane's descriptors
-SMU_C0          equ     40B2h   ; 2 c0: the bits so far behind a leading 1, doubled
-SMU_MASK        equ     40B4h   ; 0FFF0h after a 1, 0 after a 0
-SMU_ERR         equ     40B6h
-SMU_SET         equ     40B8h   ; the weights of this plane and bit
-SMU_PLANE       equ     40BAh   ; 16 * plane
+SMU_TOP         equ     4180h   ; the top of the routine's stack
+
+; The frame: bp points at what the entry pushed last.
+F_BITS          equ     0       ; the bit buffer, with a marker 1 below its bits
+F_RANGE         equ     2
+F_CSEG          equ     4       ; the counters' segment
+F_CODE          equ     6
+F_SI            equ     8       ; the stream: offset, then segment (lds)
+F_SIZE          equ     12      ; the screen: bytes, first offset, segment
+F_START         equ     14
+F_SCR           equ     16
+F_SP            equ     18      ; the caller's stack
+F_SS            equ     20
+F_P             equ     -2      ; the byte being decoded
+F_DESC          equ     -4      ; the plane's descriptors
+F_END           equ     -6      ; SMU_BASE + 2 contexts
+F_C0            equ     -8      ; the bits so far behind a leading 1
+F_MASK          equ     -10     ; 0FFF0h after a 1, 0 after a 0
+F_ERR           equ     -12
+F_SET           equ     -14     ; the weights of this plane and bit, less SMU_BASE + 2
+F_PLANE         equ     -16     ; SMU_WT + 64 * plane
+F_RET           equ     -18     ; past the plane's descriptors
+F_LOCALS        equ     18
 
 screen_model_unpack:
         lodsw                           ; the screen's byte count
@@ -81,46 +87,40 @@ screen_model_unpack:
         lodsw
         xchg    al, ah                  ; the code's first 16 bits, high byte first
         xchg    ax, dx
-        push    es
-        push    di
-        push    ds
-        push    si
         mov     ax, cs
-        add     ax, SCREEN_MODEL_TABLES
-        xchg    ax, cx                  ; the counters' segment
-        mov     ax, cx
-        add     ax, 1000h
+        add     ax, SCREEN_MODEL_TABLES + 1000h
+        mov     cx, sp
+        mov     bp, ss
+        mov     ss, ax
+        mov     sp, SMU_TOP
+        push    bp                      ; F_SS
+        push    cx                      ; F_SP
+        push    es                      ; F_SCR
+        push    di                      ; F_START
+        push    bx                      ; F_SIZE
+        push    ds                      ; F_SI + 2
+        push    si                      ; F_SI
+        push    dx                      ; F_CODE
         mov     ds, ax
         mov     es, ax
-        mov     di, SMU_SI
-        pop     ax
-        stosw                           ; SMU_SI
-        pop     ax
-        stosw                           ; SMU_SSEG
-        pop     ax
-        stosw                           ; SMU_START
-        xchg    ax, bx
-        stosw                           ; SMU_SIZE
-        pop     ax
-        stosw                           ; SMU_SCR
-        xchg    ax, dx
-        stosw                           ; SMU_CODE
+        sub     ah, 10h
+        push    ax                      ; F_CSEG
         mov     ax, 0FFFFh
-        stosw                           ; SMU_RANGE
-        mov     al, 80h                 ; no bits yet
-        stosw                           ; SMU_BITS
-        xchg    ax, cx
-        stosw                           ; SMU_CSEG
+        push    ax                      ; F_RANGE
+        mov     al, 80h
+        push    ax                      ; F_BITS
+        mov     bp, sp
+        sub     sp, F_LOCALS
 
         ; squash: q = 2^23 (24 bits in dl:ax) loses 1/256 of itself per step
         mov     si, SMU_SQ0
         mov     di, si
         mov     dl, 80h
         xor     ax, ax
+        mov     cl, 4
 .squash:
         mov     bl, ah
         mov     bh, dl
-        mov     cl, 4
         shr     bx, cl                  ; q >> 12
         inc     bx
         mov     [si], bx                ; below x = 0: (q >> 12) + 1
@@ -144,8 +144,7 @@ screen_model_unpack:
 .stretch:
         cmp     [si], cx
         jae     .put
-        inc     si
-        inc     si
+        lodsw
         jmp     .stretch
 .put:   lea     ax, [si - SMU_SQ0]
         shl     ax, 1
@@ -159,41 +158,38 @@ screen_model_unpack:
         mov     cx, 64
         mov     ax, 2500
         rep     stosw
-        mov     es, [SMU_CSEG]
+        mov     es, [bp + F_CSEG]
         xor     di, di
         mov     ch, 80h
         mov     ax, cx
         rep     stosw                   ; every counter: p = 1/2, no count
 
-        mov     ax, [SMU_START]
+        mov     ax, [bp + F_START]
         inc     ax
-        mov     [SMU_P], ax             ; the attributes from the second byte
-        mov     word [SMU_PLANE], 0
+        mov     [bp + F_P], ax          ; the attributes from the second byte
+        mov     word [bp + F_PLANE], SMU_WT
         call    .plane
         db      0FFh, 80h, 0B0h, 80h, 0FFh, 0FEh, 80h, 7Fh
-        mov     ax, [SMU_START]
-        mov     [SMU_P], ax             ; the characters from the first
-        mov     word [SMU_PLANE], 16
         call    .plane
         db      0FFh, 80h, 0B0h, 80h, 00h, 80h, 00h, 0FFh, 0FEh, 80h, 7Fh
-        mov     di, [SMU_P]
-        mov     es, [SMU_SCR]
-        lds     si, [SMU_SI]
+        mov     cx, [bp + F_SP]
+        mov     dx, [bp + F_SS]
+        mov     es, [bp + F_SCR]
+        mov     di, [bp + F_START]
+        add     di, [bp + F_SIZE]
+        lds     si, [bp + F_SI]
+        mov     ss, dx
+        mov     sp, cx
         ret
 
-.plane: pop     word [SMU_DESC]
-.byte:  mov     si, [SMU_DESC]
-        mov     es, [SMU_SCR]
+.plane: pop     word [bp + F_DESC]
+.byte:  mov     si, [bp + F_DESC]
+        mov     es, [bp + F_SCR]
         mov     bx, SMU_BASE
-        mov     cx, [SMU_PLANE]
+        mov     cx, [bp + F_PLANE]
 .context:
-        inc     cx                      ; its number: 16 * plane + 1 + j
-        mov     bp, cx
-        xor     ax, ax
-.hash:  add     ax, bp
-        mov     dx, 9E35h
-        mul     dx
-        xchg    ax, bp
+        add     cx, 2F01h               ; its number: SMU_WT + 64 * plane + 2F01h (j + 1)
+        mov     dx, cx
 .descriptor:
         cs lodsb
         cmp     al, 80h
@@ -205,145 +201,154 @@ screen_model_unpack:
         jnz     .offset
         inc     ax                      ; the cell's own attribute
 .offset:
-        add     ax, [SMU_P]
+        add     ax, [bp + F_P]
         xchg    ax, di
         mov     ax, di
-        sub     ax, [SMU_START]
-        cmp     ax, [SMU_SIZE]
+        sub     ax, [bp + F_START]
+        cmp     ax, [bp + F_SIZE]
         mov     ax, 0
         jae     .hash                   ; off the screen: 0
         mov     al, [es:di]
-        jmp     .hash
+.hash:  add     ax, dx
+        mov     di, 9E35h
+        mul     di
+        xchg    ax, dx
+        jmp     .descriptor
 .closed:
-        and     bp, -2
-        mov     [bx], bp
+        mov     [bx], dx
         inc     bx
         inc     bx
         jmp     .context
 
-.bits:  mov     [SMU_END], bx
-        mov     [SMU_RET], si
-        mov     es, [SMU_CSEG]
-        mov     word [SMU_C0], 2
-        mov     ax, [SMU_PLANE]
-        shl     ax, 1
-        shl     ax, 1
-        add     ax, SMU_WT
-        mov     [SMU_SET], ax
+.bits:  mov     [bp + F_END], bx
+        mov     [bp + F_RET], si
+        mov     es, [bp + F_CSEG]
+        mov     word [bp + F_C0], 1
+        mov     ax, [bp + F_PLANE]
+        sub     ax, SMU_BASE + 2
+        mov     [bp + F_SET], ax
 .bit:   mov     si, SMU_BASE
-        xor     bp, bp
-        mov     bx, [SMU_SET]
-        mov     cl, 3
+        xor     cx, cx
+        mov     bx, [bp + F_SET]
 .predict:
         lodsw
-        add     ax, [SMU_C0]
+        add     ax, [bp + F_C0]
+        shl     ax, 1                   ; the counter: 2 (hash + c0)
         mov     [si + SMU_SLOT - SMU_BASE - 2], ax
         xchg    ax, di
         mov     ax, [es:di]
         and     al, 0F0h
-        shr     ax, cl
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
         xchg    ax, di
         mov     ax, [di + SMU_ST]
         mov     [si + SMU_STR - SMU_BASE - 2], ax
-        imul    word [bx + si - SMU_BASE - 2]
-        add     bp, dx
-        cmp     si, [SMU_END]
+        imul    word [bx + si]
+        add     cx, dx
+        cmp     si, [bp + F_END]
         jb      .predict
-        cmp     bp, -2048
+        cmp     cx, -2048
         jge     .low
-        mov     bp, -2048
-.low:   cmp     bp, 2047
+        mov     cx, -2048
+.low:   cmp     cx, 2047
         jle     .high
-        mov     bp, 2047
-.high:  shl     bp, 1
-        mov     ax, [ds:bp + SMU_SQ0]   ; p
+        mov     cx, 2047
+.high:  shl     cx, 1
+        mov     si, cx
+        mov     ax, [si + SMU_SQ0]      ; p
         push    ax
         mov     cl, 4
         shl     ax, cl
-        mul     word [SMU_RANGE]        ; dx: the bound
-        mov     ax, [SMU_CODE]
+        mul     word [bp + F_RANGE]     ; dx: the bound
+        mov     di, [bp + F_RANGE]
+        mov     ax, [bp + F_CODE]
         sub     ax, dx
-        jb      .one                    ; below the bound: a 1
-        mov     [SMU_CODE], ax
-        sub     [SMU_RANGE], dx         ; cf = 0
+        sbb     bx, bx                  ; -bit: below the bound is a 1
+        jnc     .zero
+        add     ax, dx                  ; a 1: the code stays (cf = 1 again),
+        mov     di, dx                  ;   the range is the bound
         jmp     .coded
-.one:   mov     [SMU_RANGE], dx         ; cf = 1
-.coded: sbb     bx, bx                  ; -bit
-        shl     word [SMU_C0], 1
-        sub     [SMU_C0], bx
-        sub     [SMU_C0], bx
+.zero:  sub     di, dx                  ; a 0: both lose the bound (cf = 0)
+.coded: rcl     word [bp + F_C0], 1
         and     bl, 0F0h
-        mov     [SMU_MASK], bx
-        pop     ax
+        mov     [bp + F_MASK], bx
         and     bx, 1000h
-        sub     bx, ax
-        mov     [SMU_ERR], bx
-.norm:  test    byte [SMU_RANGE + 1], 80h
-        jnz     .learn
-        shl     word [SMU_RANGE], 1
-        shl     byte [SMU_BITS], 1
+        pop     dx
+        sub     bx, dx
+        mov     [bp + F_ERR], bx
+.norm:  test    di, di
+        js      .normed
+        shl     di, 1
+        shl     byte [bp + F_BITS], 1
         jnz     .shift
-        push    ds
-        lds     si, [SMU_SI]
+        push    ax
+        lds     si, [bp + F_SI]
         lodsb
+        push    ss
         pop     ds
-        mov     [SMU_SI], si
+        mov     [bp + F_SI], si
         stc
         rcl     al, 1
-        mov     [SMU_BITS], al
-.shift: rcl     word [SMU_CODE], 1
+        mov     [bp + F_BITS], al
+        pop     ax
+.shift: rcl     ax, 1
         jmp     .norm
+.normed:
+        mov     [bp + F_CODE], ax
+        mov     [bp + F_RANGE], di
 
-.learn: mov     si, SMU_STR
-        mov     bx, [SMU_SET]
-        mov     cx, [SMU_END]
+        mov     si, SMU_STR
+        mov     bx, [bp + F_SET]
+        mov     cx, [bp + F_END]
         add     cx, SMU_STR - SMU_BASE
 .weight:
         lodsw
-        imul    word [SMU_ERR]
-        add     [bx + si - SMU_STR - 2], dx
+        imul    word [bp + F_ERR]
+        add     [bx + si - (SMU_STR - SMU_BASE)], dx
         cmp     si, cx
         jb      .weight
         mov     si, SMU_SLOT
+        sub     cx, SMU_STR - SMU_SLOT
 .counter:
         lodsw
         xchg    ax, di
         mov     ax, [es:di]
         mov     bx, ax
-        and     bx, 15                  ; its count
-        xor     ax, [SMU_MASK]          ; its distance from the bit
+        and     bx, 15                  ; its count n
+        shl     bx, 1
+        add     bx, 3
+        xor     ax, [bp + F_MASK]       ; q: its distance from the bit
         push    ax
         xor     dx, dx
         shl     ax, 1
         rcl     dx, 1
-        mov     cx, bx
-        shl     cx, 1
-        add     cx, 3
-        div     cx                      ; 2q / (2n + 3)
-        pop     cx
-        sub     cx, ax
-        and     cl, 0F0h
-        cmp     bl, 15
-        adc     bl, 0
-        or      cl, bl
-        xor     cx, [SMU_MASK]
-        mov     [es:di], cx
-        mov     ax, [SMU_END]
-        add     ax, SMU_SLOT - SMU_BASE
-        cmp     si, ax
+        div     bx                      ; 2q / (2n + 3)
+        pop     dx
+        sub     dx, ax
+        and     dl, 0F0h
+        shr     bx, 1                   ; n + 1, at most 15
+        cmp     bl, 16
+        adc     bl, -1
+        or      dl, bl
+        xor     dx, [bp + F_MASK]
+        mov     [es:di], dx
+        cmp     si, cx
         jb      .counter
-        add     word [SMU_SET], 8
-        test    byte [SMU_C0 + 1], 2
+        add     word [bp + F_SET], 8
+        test    byte [bp + F_C0 + 1], 1
         jz      .bit
 
-        mov     ax, [SMU_C0]
-        shr     ax, 1                   ; the byte, below a 1
-        mov     es, [SMU_SCR]
-        mov     di, [SMU_P]
+        mov     ax, [bp + F_C0]         ; the byte, below a 1
+        mov     es, [bp + F_SCR]
+        mov     di, [bp + F_P]
         stosb
         inc     di
-        mov     [SMU_P], di
-        sub     di, [SMU_START]
-        cmp     di, [SMU_SIZE]
+        mov     [bp + F_P], di
+        sub     di, [bp + F_START]
+        cmp     di, [bp + F_SIZE]
         jb      .byte
-        jmp     [SMU_RET]
+        mov     ax, [bp + F_START]
+        mov     [bp + F_P], ax          ; the characters from the first byte
+        add     byte [bp + F_PLANE], 64
+        jmp     [bp + F_RET]

@@ -42,13 +42,15 @@ Model NewModel() {
 void BeginByte(Model& model, std::span<const std::uint8_t> screen, std::size_t at, std::size_t plane) {
   const auto descriptors = ContextDescriptors(plane);
   std::size_t input = 0;
-  // Each context's hash starts from its own number (the plane in bit 4) times the factor.
-  std::uint16_t h = Hash(static_cast<std::uint16_t>(16 * plane + 1), 0);
+  // Each context's hash starts from its own number, kContextNumbers + 64 * plane plus
+  // kContextStep for each context up to it, far enough apart that no two contexts' first
+  // bytes meet.
+  std::uint16_t h = static_cast<std::uint16_t>(kContextNumbers + 64 * plane + kContextStep);
   for (const std::uint8_t d : descriptors) {
     if (d == kEndPlane) break;
     if (d == kEndContext) {
-      model.bases[input++] = static_cast<std::uint16_t>(h & 0xFFFE);
-      h = Hash(static_cast<std::uint16_t>(16 * plane + input + 1), 0);
+      model.bases[input++] = h;
+      h = static_cast<std::uint16_t>(kContextNumbers + 64 * plane + (input + 1) * kContextStep);
       continue;
     }
     const long q = static_cast<long>(at) + DescriptorOffset(d);
@@ -64,7 +66,7 @@ std::uint16_t Predict(Model& model, std::size_t plane, unsigned bitsCoded, unsig
   const auto& w = model.weights[model.set];
   std::uint16_t x = 0;
   for (std::size_t j = 0; j < model.inputs; ++j) {
-    const auto slot = static_cast<std::uint16_t>(model.bases[j] + 2 * c0);
+    const auto slot = static_cast<std::uint16_t>(2 * (model.bases[j] + c0));
     model.slots[j] = slot;
     const std::int16_t s = t.stretch[(model.counters[slot >> 1] & 0xFFF0u) >> 4];
     model.stretched[j] = s;

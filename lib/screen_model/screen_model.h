@@ -24,6 +24,9 @@ inline constexpr std::size_t kMaxInputs = 8;   // contexts of one plane
 inline constexpr std::size_t kCounters = 32768;
 inline constexpr std::uint16_t kHashFactor = 0x9E35;
 inline constexpr std::int16_t kFirstWeight = 2500;
+// The first context's number; the routine keeps its weights at this offset.
+inline constexpr std::uint16_t kContextNumbers = 0x4000;
+inline constexpr std::uint16_t kContextStep = 0x2F01;
 
 // A screen of rows 80 cells wide: at least one row, at most kMaxScreenBytes bytes.
 bool IsScreenSize(std::size_t bytes);
