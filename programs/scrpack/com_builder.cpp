@@ -47,11 +47,13 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
   return out;
 }
 
-std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result) {
+std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t modelTables) {
   // %include SCREEN_INCLUDE: the routines, the call code, then each dictionary and stream (or
-  // the table of the segments); for lz the call code, the routine it falls into, the stream.
-  if (result.layout == Layout::kLz) {
-    const UnpackRoutine& routine = RoutineFor(result.layout, result.lzOrder);
+  // the table of the segments); for lz and model the call code, the routine it falls into, the
+  // stream.
+  if (result.layout == Layout::kLz || result.layout == Layout::kModel) {
+    const UnpackRoutine& routine =
+        result.layout == Layout::kModel ? ModelRoutine(modelTables) : RoutineFor(result.layout, result.lzOrder);
     const std::uint16_t entryAt = Address(out);
     const auto streamAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout) + routine.code.size());
     const StreamPlace place{0, streamAt, static_cast<std::uint16_t>(result.streams[0].count)};

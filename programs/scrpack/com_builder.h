@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "layout_packer.h"
+#include "unpacker_code.h"
 
 namespace scrpack {
 
@@ -17,7 +18,9 @@ struct ViewerOptions {
 std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const ViewerOptions& options);
 
 // What BASE.inc assembles to, appended to a .COM's bytes out (org 100h); returns the address of
-// its entry, LABEL_unpack.
-std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result);
+// its entry, LABEL_unpack. modelTables: SCREEN_MODEL_TABLES as the program defines it before the
+// include (the model layout's routine differs in it alone).
+std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result,
+                            std::uint16_t modelTables = kModelTables);
 
 }  // namespace scrpack

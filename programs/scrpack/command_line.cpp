@@ -103,7 +103,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       } else if (const auto layout = LayoutFromName(value)) {
         o.layout = layout;
       } else {
-        reader.problem = "unknown layout '" + value + "' (interleaved, planes, segments, lz or auto)";
+        reader.problem = "unknown layout '" + value + "' (interleaved, planes, segments, lz, model or auto)";
       }
     } else if (reader.Value(kInputOption, value)) {
       if (!reader.problem.empty() || value == "auto") {
@@ -115,7 +115,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       }
     } else if (reader.Value(kLabelOption, value)) {
       if (reader.problem.empty() && !IsPlainLabel(value))
-        reader.problem = value == "varnox" || value == "screen_lz"
+        reader.problem = value == "varnox" || value == "screen_lz" || value == "screen_model"
                              ? "the label '" + value + "' would give " + value + "_unpack, the routine's own name"
                              : "the label '" + value + "' is no plain NASM name (a letter or _, then letters, digits, _)";
       o.label = value;
@@ -173,7 +173,9 @@ std::string HelpText() {
          "  -l, --layout NAME    interleaved (one stream, at most 12 distinct bytes),\n"
          "                       planes (characters and attributes, at most 12 each),\n"
          "                       segments (each plane in segments of at most 12 values:\n"
-         "                       every screen fits), lz (one LZ stream: every screen fits)\n"
+         "                       every screen fits), lz (one LZ stream: every screen fits),\n"
+         "                       model (one context-mixing stream: every screen fits; its\n"
+         "                       unpacker takes 80 KiB of memory after the program's 64 KiB)\n"
          "                       or auto (default: the smallest whole)\n"
          "  -i, --input KIND     ansi, raw, listing or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"

@@ -92,16 +92,37 @@ std::string HowToCall(const std::string& fileName, const std::string& entry, std
   return t;
 }
 
+// The code and data of an .inc in the lz or the model layout: the call code, which falls into
+// the routine the first time an intro includes it and jumps to it after that, then the stream.
+std::string FallThroughText(const LayoutResult& result, const IncludeFacts& facts, const UnpackRoutine& routine) {
+  const std::string stream = facts.label + "_stream";
+  const std::size_t rows = result.streams[0].count / screen_lz::kRowBytes;
+  std::string t;
+  t += "\n        cpu     8086\n\n";
+  if (rows != 25)  // --rows all: the rows that scrolled off, then the screen
+    t += Padded(facts.label + "_rows", 24) + "equ     " + std::to_string(rows) + "    ; rows of 160 bytes, the top row first\n\n";
+  t += EntryLabel(facts.label) + ":\n";
+  t += "        mov     si, " + stream + "\n";
+  t += "%ifndef " + std::string(routine.guard) + "\n";
+  t += "%define " + std::string(routine.guard) + "\n";
+  t += routine.setting;
+  t += routine.source;
+  if (!routine.source.empty() && routine.source.back() != '\n') t += "\n";
+  t += "%else\n";
+  t += "        jmp     " + std::string(routine.label) + "\n";
+  t += "%endif\n\n";
+  t += stream + ":\n";
+  t += DataLines(result.streams[0].stream);
+  return t;
+}
+
 // The lz layout's .inc: its header, then the call code, which falls into the routine the first
 // time an intro includes it and jumps to it after that, then the stream.
 std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
   const UnpackRoutine& routine = RoutineFor(result.layout, result.lzOrder);
   const bool planes = result.lzOrder == screen_lz::Order::kPlanes;
   const std::string entry = EntryLabel(facts.label);
-  const std::string stream = facts.label + "_stream";
   const std::size_t bytes = result.streams[0].count;
-  const std::size_t rows = bytes / screen_lz::kRowBytes;
-  const bool tall = rows != 25;  // --rows all: the rows that scrolled off, then the screen
   std::string t;
   t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
        facts.inputName + ", packed by scrpack in the lz layout\n";
@@ -121,22 +142,48 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
        std::to_string(CallCodeBytes(result.layout)) + "):\n";
   t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
   t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
-  t += "\n        cpu     8086\n\n";
-  if (tall)
-    t += Padded(facts.label + "_rows", 24) + "equ     " + std::to_string(rows) + "    ; rows of 160 bytes, the top row first\n\n";
-  t += entry + ":\n";
-  t += "        mov     si, " + stream + "\n";
-  t += "%ifndef " + std::string(routine.guard) + "\n";
-  t += "%define " + std::string(routine.guard) + "\n";
-  t += routine.setting;
-  t += routine.source;
-  if (!routine.source.empty() && routine.source.back() != '\n') t += "\n";
-  t += "%else\n";
-  t += "        jmp     " + std::string(routine.label) + "\n";
-  t += "%endif\n\n";
-  t += stream + ":\n";
-  t += DataLines(result.streams[0].stream);
-  return t;
+  return t + FallThroughText(result, facts, routine);
+}
+
+// The model layout's .inc: its header (with the memory the routine takes and its time), then
+// the call code and the routine as for lz, then the stream.
+std::string ModelText(const LayoutResult& result, const IncludeFacts& facts) {
+  const UnpackRoutine& routine = RoutineFor(result.layout);
+  const std::string entry = EntryLabel(facts.label);
+  const std::size_t bytes = result.streams[0].count;
+  std::string t;
+  t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
+       facts.inputName + ", packed by scrpack in the model layout\n";
+  t += "; (the attributes, then the characters, as one screen model stream: a context-mixing model\n";
+  t += "; of the screen's bits with a range coder).\n";
+  t += facts.headerLines;
+  t += ";\n";
+  t += HowToCall(facts.fileName, entry, bytes);
+  t += "; It returns DI advanced by " + std::to_string(bytes) +
+       ". AX, BX, CX, DX, BP, SI and the flags change; SP and the\n";
+  t += "; segment registers are kept. Stack: " + std::to_string(kModelStackBytes) +
+       " bytes, the call's return address (the routine runs on a\n";
+  t += "; stack of its own in its memory, which interrupts use while it runs).\n";
+  t += "; The stream holds its own byte count: it writes the screen's bytes and no others.\n";
+  t += ";\n";
+  t += "; Memory: " + std::to_string(kModelMemoryBytes) +
+       " bytes (64 KiB of counters, then 16 KiB of tables, weights, state and stack)\n";
+  t += "; from the segment CS + SCREEN_MODEL_TABLES paragraphs (1000h unless defined: the 64 KiB\n";
+  t += "; after a .COM's own segment, and 16 KiB beyond), built at each call. To move them,\n";
+  t += ";     %define SCREEN_MODEL_TABLES 2000h\n";
+  t += "; (or another number of paragraphs) before the first %include of a model screen.\n";
+  if (bytes != 25 * screen_lz::kRowBytes)
+    t += "; Rows unpacked into the 64 KiB after the program's segment want them beyond: 2000h (as the\n"
+         "; viewer scrpack writes has them).\n";
+  t += "; Time: " + std::string(kModelUnpackTime) +
+       " for 80x25 at DOSBox cycles=fixed 3000 (a taller piece takes longer).\n";
+  t += ";\n";
+  t += "; " + std::to_string(result.dataBytes) + " bytes of stream, " + std::to_string(result.unpackerBytes) +
+       " of code (" + std::string(routine.label) + " " + std::to_string(routine.code.size()) + ", " + entry + " " +
+       std::to_string(CallCodeBytes(result.layout)) + "):\n";
+  t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
+  t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
+  return t + FallThroughText(result, facts, routine);
 }
 
 }  // namespace
@@ -151,8 +198,8 @@ std::string LabelFromBaseName(std::string_view baseName) {
 
 bool IsPlainLabel(std::string_view label) {
   if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0) return false;
-  // varnox_unpack and screen_lz_unpack are routines' own names.
-  if (label == "varnox" || label == "screen_lz") return false;
+  // varnox_unpack, screen_lz_unpack and screen_model_unpack are routines' own names.
+  if (label == "varnox" || label == "screen_lz" || label == "screen_model") return false;
   for (const char c : label)
     if (!IsLabelCharacter(c)) return false;
   return true;
@@ -162,6 +209,7 @@ std::string EntryLabel(const std::string& label) { return label + "_unpack"; }
 
 std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
   if (result.layout == Layout::kLz) return LzText(result, facts);
+  if (result.layout == Layout::kModel) return ModelText(result, facts);
   const std::vector<const UnpackRoutine*> routines = RoutinesFor(result.layout);
   const std::string entry = EntryLabel(facts.label);
   const bool planes = result.layout == Layout::kPlanes;

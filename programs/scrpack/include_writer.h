@@ -16,7 +16,8 @@ namespace scrpack {
 // label) gets "s_" before it.
 std::string LabelFromBaseName(std::string_view baseName);
 // A label given by the user must be a plain NASM name: a letter or "_", then letters, digits
-// and "_"; and not "varnox" or "screen_lz", whose LABEL_unpack would be a routine's own name.
+// and "_"; and not "varnox", "screen_lz" or "screen_model", whose LABEL_unpack would be a
+// routine's own name.
 bool IsPlainLabel(std::string_view label);
 
 struct IncludeFacts {

@@ -4,7 +4,8 @@
 // plane as consecutive segments, each a stream with a dictionary of its own, so that a plane may
 // hold any number of values (at most 12 in each segment); lz: the screen as one screen LZ stream
 // (LZ77 with an optimal parse), in screen order or as the characters and then the attributes,
-// whichever costs less with its routine.
+// whichever costs less with its routine; model: the screen as one screen model stream (a
+// context-mixing model of its bits with a range coder), the attributes and then the characters.
 #pragma once
 
 #include <optional>
@@ -12,10 +13,11 @@
 
 namespace scrpack {
 
-enum class Layout { kInterleaved, kPlanes, kSegments, kLz };
+enum class Layout { kInterleaved, kPlanes, kSegments, kLz, kModel };
 
 // Every layout, in the order the report lists them.
-inline constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kPlanes, Layout::kSegments, Layout::kLz};
+inline constexpr Layout kLayouts[] = {Layout::kInterleaved, Layout::kPlanes, Layout::kSegments, Layout::kLz,
+                                     Layout::kModel};
 
 inline std::string_view LayoutName(Layout layout) {
   switch (layout) {
@@ -23,6 +25,7 @@ inline std::string_view LayoutName(Layout layout) {
     case Layout::kPlanes: return "planes";
     case Layout::kSegments: return "segments";
     case Layout::kLz: return "lz";
+    case Layout::kModel: return "model";
   }
   return "interleaved";
 }

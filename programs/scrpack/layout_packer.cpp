@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "buffer_pack.h"
+#include "model_pack.h"
+#include "model_unpack.h"
+#include "screen_model.h"
 #include "screen_unpack.h"
 #include "unpacker_code.h"
 
@@ -32,7 +35,8 @@ std::vector<StreamShape> ShapesOf(Layout layout) {
     case Layout::kInterleaved: return {{"screen", "", 0, 1}};
     case Layout::kPlanes:
     case Layout::kSegments: return {{"characters", "char", 0, 2}, {"attributes", "attr", 1, 2}};
-    case Layout::kLz: return {{"screen", "", 0, 1}};
+    case Layout::kLz:
+    case Layout::kModel: return {{"screen", "", 0, 1}};
   }
   return {};
 }
@@ -173,6 +177,36 @@ LayoutResult PackLz(std::span<const std::uint8_t> screen) {
   return best;
 }
 
+// The model layout: the screen as one screen model stream, which holds its own byte count.
+LayoutResult PackModel(std::span<const std::uint8_t> screen) {
+  const screen_model::PackedScreen packed = screen_model::PackScreen(screen);
+  LayoutResult r;
+  r.layout = Layout::kModel;
+  r.fits = packed.ok;
+  if (!packed.ok) {
+    r.whyNot = std::to_string(screen.size()) + " bytes, not whole rows of at most " +
+               std::to_string(screen_model::kMaxScreenBytes);
+    return r;
+  }
+  r.unpackerBytes = UnpackerBytes(Layout::kModel);
+  PackedStream s;
+  s.role = "screen";
+  s.labelPart = "";
+  s.count = screen.size();
+  s.stream = packed.stream;
+  r.dataBytes = s.stream.size();
+  r.streams.push_back(std::move(s));
+  return r;
+}
+
+// Empty when what was unpacked is rows; otherwise where it differs.
+std::string CompareRows(const std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> rows) {
+  if (bytes.size() != rows.size()) return "the unpacked screen has " + std::to_string(bytes.size()) + " bytes";
+  const auto [ours, theirs] = std::mismatch(bytes.begin(), bytes.end(), rows.begin());
+  if (ours != bytes.end()) return "the unpacked screen differs from offset " + std::to_string(ours - bytes.begin());
+  return "";
+}
+
 bool GoodStarts(std::span<const std::size_t> starts, std::size_t cells) {
   if (starts.empty() || starts[0] != 0) return false;
   for (std::size_t k = 1; k < starts.size(); ++k)
@@ -189,15 +223,22 @@ std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_
   if (result.layout != Layout::kLz || result.streams.size() != 1) return "the lz layout holds no stream";
   const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(result.streams[0].stream, result.lzOrder, rows.size());
   if (out.fault != screen_lz::UnpackFault::kNone) return screen_lz::FaultText(out);
-  if (out.bytes.size() != rows.size()) return "the unpacked screen has " + std::to_string(out.bytes.size()) + " bytes";
-  const auto [ours, theirs] = std::mismatch(out.bytes.begin(), out.bytes.end(), rows.begin());
-  if (ours != out.bytes.end())
-    return "the unpacked screen differs from offset " + std::to_string(ours - out.bytes.begin());
-  return "";
+  return CompareRows(out.bytes, rows);
+}
+
+LayoutResult PackModelRows(std::span<const std::uint8_t> rows) { return PackModel(rows); }
+
+std::string VerifyModelRows(const LayoutResult& result, std::span<const std::uint8_t> rows) {
+  if (!result.fits) return "the layout does not fit";
+  if (result.layout != Layout::kModel || result.streams.size() != 1) return "the model layout holds no stream";
+  const screen_model::UnpackedScreen out = screen_model::UnpackScreen(result.streams[0].stream, rows.size());
+  if (out.fault != screen_model::UnpackFault::kNone) return screen_model::FaultText(out);
+  return CompareRows(out.bytes, rows);
 }
 
 LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen) {
   if (layout == Layout::kLz) return PackLz(screen);
+  if (layout == Layout::kModel) return PackModel(screen);
   if (layout == Layout::kSegments) {
     const std::vector<std::uint8_t> characters = PlaneOf(screen, 0);
     const std::vector<std::uint8_t> attributes = PlaneOf(screen, 1);
@@ -331,6 +372,7 @@ const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results) {
 std::string VerifyLayout(const LayoutResult& result, std::span<const std::uint8_t> screen) {
   if (!result.fits) return "the layout does not fit";
   if (result.layout == Layout::kLz) return VerifyLzRows(result, screen);
+  if (result.layout == Layout::kModel) return VerifyModelRows(result, screen);
   std::vector<std::uint8_t> rebuilt(screen.size());
   std::vector<bool> written(screen.size());
   for (const PackedStream& s : result.streams) {

@@ -2,7 +2,8 @@
 // format library's packer), where the segments layout cuts each plane, whether it fits, what it
 // weighs with its unpacker, the check that it unpacks to the screen again (with the library's
 // decoder), the lz layout in the cheaper of its two orders (with the screen LZ library, checked
-// with its unpacker), and the census of distinct characters and attributes that says what would
+// with its unpacker), the model layout (with the screen model library, checked with its
+// unpacker), and the census of distinct characters and attributes that says what would
 // make a screen fit. Memory only.
 #pragma once
 
@@ -62,6 +63,9 @@ LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen);
 // and its check with the library's unpacker.
 LayoutResult PackLzRows(std::span<const std::uint8_t> rows);
 std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_t> rows);
+// The model layout of any number of whole rows, and its check with the library's unpacker.
+LayoutResult PackModelRows(std::span<const std::uint8_t> rows);
+std::string VerifyModelRows(const LayoutResult& result, std::span<const std::uint8_t> rows);
 
 // How a plane is cut into segments. greedy: a new segment wherever a 13th value would come;
 // cheapest: the cuts that make the plane's part of the table smallest, found over every cut

@@ -123,6 +123,11 @@ std::string LayoutLines(const std::vector<LayoutResult>& results) {
               std::to_string(r.lzOtherOrderWhole) + ")\n";
       continue;
     }
+    if (r.layout == Layout::kModel) {
+      text += std::to_string(r.dataBytes) + " bytes of stream, " + std::to_string(r.unpackerBytes) +
+              " of unpacker: " + std::to_string(r.WholeBytes()) + " bytes\n";
+      continue;
+    }
     std::vector<std::string> streams;
     std::vector<std::string> dictionaries;
     for (const PackedStream& s : r.streams) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "com_builder.h"
+#include "unpacker_code.h"
 
 namespace scrpack {
 namespace {
@@ -178,14 +179,19 @@ std::vector<std::uint8_t> TallViewerProgram(const LayoutResult& result, const Ta
   for (const PackedStream& s : result.streams) bytes += s.count;
   const auto rows = static_cast<std::uint16_t>(bytes / 160);
   std::vector<std::uint8_t> out(kViewerCode.begin(), kViewerCode.end());
-  SetWord(out, kParagraphsAt, static_cast<std::uint16_t>((rows * 160U + 15) / 16));
+  // The paragraphs from CS + 1000h on that must be the program's: the rows', or up to the end
+  // of the model routine's tables.
+  const std::size_t paragraphs = result.layout == Layout::kModel
+                                     ? kTallModelTables - 0x1000 + (kModelMemoryBytes + 15) / 16
+                                     : (rows * 160U + 15) / 16;
+  SetWord(out, kParagraphsAt, static_cast<std::uint16_t>(paragraphs));
   out[kBlinkAt] = options.noBlink ? 0 : 1;
   SetWord(out, kScrollAt, static_cast<std::uint16_t>(options.scroll * 80));
   SetWord(out, kLastLineAt, static_cast<std::uint16_t>((rows - 25) * 16));
   for (const std::size_t at : kTopLastAt) SetWord(out, at, static_cast<std::uint16_t>(rows - 25));
   for (const char c : std::string_view(kNoRoom)) out.push_back(static_cast<std::uint8_t>(c));
 
-  const std::uint16_t entryAt = AppendInclude(out, result);  // %include SCREEN_INCLUDE
+  const std::uint16_t entryAt = AppendInclude(out, result, kTallModelTables);  // %include SCREEN_INCLUDE
   SetWord(out, kCallAt + 1, static_cast<std::uint16_t>(entryAt - (kComOrigin + kCallAt + 3)));
   return out;
 }

@@ -11,6 +11,8 @@
 ; scrolls by itself from the top to the bottom, SCROLL rows a second, timed by the BIOS clock and
 ; moved at each vertical retrace: by scan lines on a VGA (the CRTC's preset row scan), a row at
 ; a time on another card; a key stops it. Then it waits for keys.
+; In the model layout the routine's memory (64 KiB and 16,768 bytes) goes to CS + 2000h
+; paragraphs, past the rows, and the memory asked of DOS reaches past it.
 ; Every immediate that depends on the piece is a word (or the blink byte), so that the code
 ; has one length whatever the piece.
 
@@ -25,13 +27,15 @@
 %else
 %define BLINK 1
 %endif
+%ifndef SCREEN_MODEL_TABLES
+%define SCREEN_MODEL_TABLES 2000h               ; the model routine's tables, past the rows
+%endif
 TOP_LAST        equ ROWS - 25                   ; the top row shown at the bottom of the piece
-PARAGRAPHS      equ (ROWS * 160 + 15) / 16
 
         mov     bx, cs
         add     bx, 1000h               ; the rows: the 64 KiB after the program's segment
         mov     ax, bx
-        add     ax, strict word PARAGRAPHS
+        add     ax, strict word PARAGRAPHS  ; (set after the include)
         cmp     ax, [2]                 ; the PSP: the first paragraph beyond our memory
         jbe     room
         mov     dx, no_room
@@ -199,3 +203,11 @@ line_mask dw    0FFFFh                  ; 0FFF0h: a row at a time
 no_room db      'Not enough memory for the rows of the piece.', 13, 10, '$'
 
 %include SCREEN_INCLUDE
+
+; The paragraphs from CS + 1000h on that must be the program's: the rows', or in the model
+; layout (its .inc defines the guard) up to the end of the routine's tables.
+%ifdef SCREEN_MODEL_UNPACK_INCLUDED
+PARAGRAPHS      equ SCREEN_MODEL_TABLES - 1000h + (65536 + 16768 + 15) / 16
+%else
+PARAGRAPHS      equ (ROWS * 160 + 15) / 16
+%endif

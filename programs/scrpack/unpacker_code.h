@@ -1,7 +1,8 @@
 // The 8086 code that goes into what scrpack writes: the unpacker routines of unpack86/ (their
 // machine code, for the .COM, and their source, for the .inc) and the call code of one screen,
 // which sets up and calls the routine for each stream of a layout, or hands the table of the
-// segments to the loop that walks it, or (lz) points SI at the stream and falls into the routine.
+// segments to the loop that walks it, or (lz, model) points SI at the stream and falls into the
+// routine.
 // The machine code here is the bytes NASM makes of those sources; the tests hold the two together.
 #pragma once
 
@@ -27,8 +28,22 @@ struct UnpackRoutine {
 // The routine that decodes the layout's streams: varnox_unpack for interleaved (one stream,
 // every byte), varnox_unpack_stride2 for planes and segments (every second byte), and for lz
 // screen_lz_unpack (screen order) or screen_lz_unpack_planes (characters, then attributes), the
-// two builds of unpack86/screen_lz_unpack.asm. order matters for lz alone.
+// two builds of unpack86/screen_lz_unpack.asm; for model screen_model_unpack, its tables from
+// CS + 1000h paragraphs on. order matters for lz alone.
 const UnpackRoutine& RoutineFor(Layout layout, screen_lz::Order order = screen_lz::Order::kInterleaved);
+// The paragraphs from CS at which screen_model_unpack's tables begin: the default build's (the
+// 64 KiB after the program's segment), and the tall viewer's (the 64 KiB of the rows lie there).
+inline constexpr std::uint16_t kModelTables = 0x1000;
+inline constexpr std::uint16_t kTallModelTables = 0x2000;
+// What the routine's header states (the tests hold the two together): the bytes of memory it
+// takes from there (64 KiB of counters, then 16 KiB of tables, its weights, state and stack),
+// the caller's stack it uses (its return address), and its time for 80x25 at DOSBox
+// cycles=fixed 3000.
+inline constexpr std::size_t kModelMemoryBytes = 65536 + 16768;
+inline constexpr std::size_t kModelStackBytes = 2;
+inline constexpr std::string_view kModelUnpackTime = "about 2.4 s";
+// screen_model_unpack built with its tables at CS + tables (kModelTables or kTallModelTables).
+const UnpackRoutine& ModelRoutine(std::uint16_t tables);
 // The routines of the layout in the order they stand in the .inc and the .COM: the decoding
 // routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
 // makes of it directly behind varnox_unpack_stride2, whose call it holds).
@@ -44,7 +59,7 @@ struct StreamPlace {
 // The bytes of the call code at address at, the routine's entry at routine, for the streams of
 // the layout in order: ES:DI in, DI advanced by 4000 out, as the .inc says. For segments the
 // one place given is the table's (in its stream), and routine is the loop's entry: it is
-// SegmentsCallCode. For lz it is SI = the stream alone: the routine follows it directly.
+// SegmentsCallCode. For lz and model it is SI = the stream alone: the routine follows it directly.
 std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
                                    std::uint16_t at, std::uint16_t routine);
 // The call code of a screen in the segments layout at address at: SI = the table, then on to
@@ -62,5 +77,6 @@ extern const std::string_view kSmallUnpackSource;
 extern const std::string_view kStride2UnpackSource;
 extern const std::string_view kSegmentsLoopSource;
 extern const std::string_view kScreenLzUnpackSource;
+extern const std::string_view kScreenModelUnpackSource;
 
 }  // namespace scrpack
