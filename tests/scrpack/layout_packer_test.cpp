@@ -11,6 +11,8 @@
 
 #include "buffer_pack.h"
 #include "layout_packer.h"
+#include "model_pack.h"
+#include "model_unpack.h"
 #include "screen_unpack.h"
 #include "reference_encoder.hpp"
 #include "scrpack_test_support.h"
@@ -109,6 +111,11 @@ Bytes Unpacked(const scrpack::LayoutResult& r) {
     EXPECT_EQ(out.fault, screen_lz::UnpackFault::kNone) << screen_lz::FaultText(out);
     return out.bytes;
   }
+  if (r.layout == Layout::kModel) {
+    const screen_model::UnpackedScreen out = screen_model::UnpackScreen(r.streams.at(0).stream, 4000);
+    EXPECT_EQ(out.fault, screen_model::UnpackFault::kNone) << screen_model::FaultText(out);
+    return out.bytes;
+  }
   for (const scrpack::PackedStream& s : r.streams) {
     const varnox::UnpackedBuffer out = varnox::UnpackBuffer(s.stream, s.dictionary);
     EXPECT_EQ(out.fault.fault, varnox::StreamFault::kNone);
@@ -134,7 +141,8 @@ TEST_P(LayoutTest, FitsWhereItCanAndRoundTripsThroughTheLibrary) {
       EXPECT_TRUE(r.streams.empty());
       continue;
     }
-    const std::size_t streams = layout == Layout::kInterleaved || layout == Layout::kLz ? 1U
+    const std::size_t streams = layout == Layout::kInterleaved || layout == Layout::kLz || layout == Layout::kModel
+                                    ? 1U
                                 : layout == Layout::kPlanes                            ? 2U
                                                                : c.characterSegments + c.attributeSegments;
     EXPECT_EQ(r.streams.size(), streams);
@@ -176,6 +184,41 @@ TEST(LayoutPacker, TheCheckCatchesAWrongStream) {
   scrpack::LayoutResult shifted = r;
   shifted.streams[1].firstOffset = 0;
   EXPECT_EQ(scrpack::VerifyLayout(shifted, screen), "the streams do not cover the screen once");
+}
+
+// The model layout's check unpacks with the screen model library: a changed stream, a stream
+// cut short or one with a byte too many, and the stream of another screen are all caught.
+TEST(LayoutPacker, TheCheckCatchesAWrongModelStream) {
+  const scrpack::ScreenBytes screen = AsScreen(Text());
+  const scrpack::LayoutResult r = scrpack::PackLayout(Layout::kModel, screen);
+  ASSERT_TRUE(r.fits);
+  ASSERT_EQ(r.streams.size(), 1U);
+  EXPECT_EQ(r.dataBytes, r.streams[0].stream.size());
+  EXPECT_EQ(r.streams[0].stream, screen_model::PackScreen(screen).stream);
+  EXPECT_EQ(scrpack::VerifyLayout(r, screen), "");
+  scrpack::LayoutResult changed = r;
+  changed.streams[0].stream[changed.streams[0].stream.size() / 2] ^= 0x10;
+  EXPECT_NE(scrpack::VerifyLayout(changed, screen), "");
+  scrpack::LayoutResult cut = r;
+  cut.streams[0].stream.pop_back();
+  EXPECT_NE(scrpack::VerifyLayout(cut, screen), "");
+  scrpack::LayoutResult longer = r;
+  longer.streams[0].stream.push_back(0);
+  EXPECT_NE(scrpack::VerifyLayout(longer, screen), "");
+  scrpack::LayoutResult other = scrpack::PackLayout(Layout::kModel, AsScreen(Runs()));
+  EXPECT_EQ(scrpack::VerifyLayout(other, screen).rfind("the unpacked screen differs from offset ", 0), 0U)
+      << scrpack::VerifyLayout(other, screen);
+  // Rows taller than the screen, as --rows all packs them; and a size that is no rows.
+  Bytes rows = Text();
+  rows.insert(rows.end(), rows.begin(), rows.begin() + 160 * 30);
+  const scrpack::LayoutResult tall = scrpack::PackModelRows(rows);
+  ASSERT_TRUE(tall.fits);
+  EXPECT_EQ(tall.streams[0].count, rows.size());
+  EXPECT_EQ(scrpack::VerifyModelRows(tall, rows), "");
+  rows.back() ^= 1;
+  EXPECT_EQ(scrpack::VerifyModelRows(tall, rows), "the unpacked screen differs from offset " + std::to_string(rows.size() - 1));
+  rows.push_back(0);
+  EXPECT_FALSE(scrpack::PackModelRows(rows).fits);
 }
 
 TEST(LayoutPacker, TheSmallestWholeIsChosen) {

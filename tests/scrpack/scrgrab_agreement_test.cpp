@@ -43,14 +43,13 @@ const ArtCase kArt[] = {
 };
 
 // The screen the .inc holds, put together from its streams by plane (or as one stream); an lz
-// stream (one stream, no dictionary) by the screen LZ library, in the order its routine builds.
+// or a model stream (one stream, no dictionary) by its library, as its routine builds it.
 Bytes ScreenOfInclude(const std::string& text, const std::string& label) {
   const auto data = scrpack_test::IncludeData(text);
   if (data.count(label + "_stream") != 0 && data.count(label + "_dictionary") == 0) {
-    const bool planes = text.find("\n%assign SCREEN_LZ_STRIDE 2\n") != std::string::npos;
-    return screen_lz::UnpackScreen(data.at(label + "_stream"),
-                                   planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, 4000)
-        .bytes;
+    const scrpack_test::StreamRows rows = scrpack_test::UnpackIncludeStream(text, label, 4000);
+    EXPECT_EQ(rows.fault, "");
+    return rows.bytes;
   }
   const auto decode = [&data](const std::string& part) {
     const auto stream = data.find(part + "_stream");

@@ -1,6 +1,9 @@
 // Helpers of the scrpack tests (see header).
 #include "scrpack_test_support.h"
 
+#include "model_unpack.h"
+#include "screen_unpack.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -183,6 +186,36 @@ std::map<std::string, Bytes> IncludeData(const std::string& text) {
       data[label].push_back(static_cast<std::uint8_t>(std::stoi(value.substr(1, 2), nullptr, 16)));
   }
   return data;
+}
+
+StreamRows UnpackIncludeStream(const std::string& text, const std::string& label, std::size_t bytes) {
+  StreamRows rows;
+  const auto data = IncludeData(text);
+  const auto stream = data.find(label + "_stream");
+  if (text.find("\n%define SCREEN_MODEL_UNPACK_INCLUDED\n") != std::string::npos) {
+    rows.layout = "model";
+  } else if (text.find("\n%define SCREEN_LZ_UNPACK") != std::string::npos) {
+    rows.layout = "lz";
+  } else {
+    rows.fault = "the .inc is in neither the lz nor the model layout";
+    return rows;
+  }
+  if (stream == data.end()) {
+    rows.fault = "the .inc holds no " + label + "_stream";
+    return rows;
+  }
+  if (rows.layout == "model") {
+    const screen_model::UnpackedScreen out = screen_model::UnpackScreen(stream->second, bytes);
+    rows.fault = screen_model::FaultText(out);
+    rows.bytes = out.bytes;
+  } else {
+    const bool planes = text.find("\n%assign SCREEN_LZ_STRIDE 2\n") != std::string::npos;
+    const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(
+        stream->second, planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, bytes);
+    rows.fault = screen_lz::FaultText(out);
+    rows.bytes = out.bytes;
+  }
+  return rows;
 }
 
 Bytes ScreenOf(const std::string& characters, const std::string& attributes) {

@@ -1,5 +1,5 @@
 // Pieces taller than the screen (--rows all): whole runs of scrpack (the report, the .inc's rows
-// unpacked by the screen LZ library against the rows the display showed, the refusals with
+// unpacked by the screen LZ or model library against the rows the display showed, the refusals with
 // nothing written), and the tall viewer .COM against NASM's assembly of tall_viewer.asm around
 // the .inc.
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
   ScratchDir dir;
   const std::string piece = TallPiece(120);
   WriteText(dir.path() / "tall.ans", piece);
-  const auto r = RunScrpack(dir.path(), {"tall.ans", "--rows", "all"});
+  const auto r = RunScrpack(dir.path(), {"tall.ans", "--rows", "all", "-l", "lz"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out.starts_with("input: tall.ans, ANSI art (by its extension .ans)\n"
@@ -45,7 +45,7 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
                                 "1435 bytes would be 1395 bytes, 40 saved\n"
                                 "layout interleaved: does not fit (63 distinct screen bytes, at most 12)\n"))
       << r.out;
-  EXPECT_NE(r.out.find("\nchosen: lz (the smallest that fits)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nchosen: lz (as asked)\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" of 19360\nwrote: tall.inc ("), std::string::npos) << r.out;
   const std::string inc = ReadText(dir.path() / "tall.inc");
   EXPECT_NE(inc.find("\ntall_rows                equ     121    ; rows of 160 bytes, the top row first\n"), std::string::npos);
@@ -60,9 +60,31 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"tall.ans", "tall.inc"}));
 }
 
+// The model layout holds a tall piece as one stream too, and its .inc says where the routine's
+// tables must go when the rows fill the 64 KiB after the program's segment.
+TEST(TallPiece, TheModelLayoutHoldsEveryRow) {
+  ScratchDir dir;
+  const std::string piece = TallPiece(120, true);
+  WriteText(dir.path() / "tall.ans", piece);
+  const auto r = RunScrpack(dir.path(), {"tall.ans", "--rows", "all", "-l", "model"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nchosen: model (as asked)\n"), std::string::npos) << r.out;
+  const std::string inc = ReadText(dir.path() / "tall.inc");
+  EXPECT_TRUE(inc.starts_with("; tall.inc: the 80x121 text screen of tall.ans, packed by scrpack in the model layout\n"))
+      << inc;
+  EXPECT_NE(inc.find("\ntall_rows                equ     121    ; rows of 160 bytes, the top row first\n"), std::string::npos);
+  EXPECT_NE(inc.find("; It returns DI advanced by 19360."), std::string::npos);
+  EXPECT_NE(inc.find("; Rows unpacked into the 64 KiB after the program's segment want them beyond: 2000h"), std::string::npos);
+  const scrpack_test::StreamRows rows = scrpack_test::UnpackIncludeStream(inc, "tall", 19360);
+  EXPECT_EQ(rows.layout, "model");
+  ASSERT_EQ(rows.fault, "");
+  EXPECT_EQ(rows.bytes, Rows(piece));
+}
+
 // A tall piece follows its SAUCE record as a screen does (the title in the .inc, iCE colours
 // making the viewer's backgrounds bright), and --same-look rewrites every row: the rows the .inc
-// holds look like the piece's and pack smaller.
+// holds (in the lz layout, whose runs the rewrite lengthens) look like the piece's and pack
+// smaller.
 TEST(TallPiece, TheRecordAndSameLookReachEveryRow) {
   ScratchDir dir;
   const std::string piece = TallPiece(80);
@@ -73,26 +95,22 @@ TEST(TallPiece, TheRecordAndSameLookReachEveryRow) {
   art.insert(art.end(), tail.begin(), tail.end());
   scrpack_test::WriteFileBytes(dir.path() / "ice.ans", art);
   WriteText(dir.path() / "plain.ans", piece);
-  const auto ice_run = RunScrpack(dir.path(), {"ice.ans", "--rows", "all", "--com", "--same-look"});
+  const auto ice_run = RunScrpack(dir.path(), {"ice.ans", "--rows", "all", "--com", "--same-look", "-l", "lz"});
   ASSERT_EQ(ice_run.exitCode, 0) << ice_run.err;
   EXPECT_NE(ice_run.out.find("\nsauce: title \"Blue Hour\""), std::string::npos) << ice_run.out;
   EXPECT_NE(ice_run.out.find(" cells changed (colours no one sees, with bright backgrounds): "), std::string::npos) << ice_run.out;
   EXPECT_NE(ReadText(dir.path() / "ice.inc").find("; Title: Blue Hour\n"), std::string::npos);
   // The same rows, rewritten for bright backgrounds, with --no-blink and no record: the same .COM.
-  ASSERT_EQ(RunScrpack(dir.path(), {"plain.ans", "--rows", "all", "--com", "--same-look", "--no-blink"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"plain.ans", "--rows", "all", "--com", "--same-look", "--no-blink", "-l", "lz"}).exitCode, 0);
   EXPECT_EQ(ReadFileBytes(dir.path() / "ice.COM"), ReadFileBytes(dir.path() / "plain.COM"));
 
   const std::string inc = ReadText(dir.path() / "ice.inc");
-  const auto data = scrpack_test::IncludeData(inc);
-  ASSERT_EQ(data.count("ice_stream"), 1U) << "the lz layout is chosen";
-  const bool planes = inc.find("\n%assign SCREEN_LZ_STRIDE 2\n") != std::string::npos;
   const Bytes rows = Rows(piece);
-  const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(
-      data.at("ice_stream"), planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, rows.size());
-  ASSERT_EQ(out.fault, screen_lz::UnpackFault::kNone);
+  const scrpack_test::StreamRows out = scrpack_test::UnpackIncludeStream(inc, "ice", rows.size());
+  ASSERT_EQ(out.fault, "");
   EXPECT_NE(out.bytes, rows) << "some colour no one sees was rewritten";
   EXPECT_EQ(scrpack_test::LookDifference(rows, out.bytes, true), "");
-  const auto exact = RunScrpack(dir.path(), {"plain.ans", "--rows", "all", "-o", "exact", "--com", "--no-blink"});
+  const auto exact = RunScrpack(dir.path(), {"plain.ans", "--rows", "all", "-o", "exact", "--com", "--no-blink", "-l", "lz"});
   ASSERT_EQ(exact.exitCode, 0) << exact.err;
   EXPECT_NE(exact.out.find("\nsame look: --same-look would change "), std::string::npos) << exact.out;
   const auto whole = [](const std::string& report) {
@@ -143,7 +161,7 @@ std::string NoisePiece() {
 
 TEST_P(TallRefusedTest, WritesNothing) {
   ScratchDir dir;
-  WriteText(dir.path() / "p400.ans", GetParam().label == std::string("Noise") ? NoisePiece() : TallPiece(399));
+  WriteText(dir.path() / "p400.ans", GetParam().label == std::string("NoiseInLz") ? NoisePiece() : TallPiece(399));
   WriteText(dir.path() / "p401.ans", TallPiece(400));
   const auto r = RunScrpack(dir.path(), GetParam().args);
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.out << r.err;
@@ -158,7 +176,7 @@ TEST(TallPiece, EveryLayoutPacksATallPiece) {
   WriteText(dir.path() / "tall.ans", scrpack_test::PlainTallPiece(90));
   const auto r = RunScrpack(dir.path(), {"tall.ans", "--rows", "all", "-l", "planes"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* layout : {"interleaved", "planes", "segments", "lz"})
+  for (const char* layout : {"interleaved", "planes", "segments", "lz", "model"})
     EXPECT_NE(r.out.find("\nlayout " + std::string(layout) + ": "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("does not fit"), std::string::npos) << r.out;
   const std::string inc = ReadText(dir.path() / "tall.inc");
@@ -174,8 +192,8 @@ const RefusedCase kRefusedCases[] = {
      "--rows all packs at most 400; nothing written\n"},
     {"TooManyValuesForPlanes", {"p400.ans", "--rows=all", "-l", "planes"}, 4,
      "scrpack: p400.ans: the piece of 400 rows does not fit the planes layout; nothing written\n"},
-    {"Noise", {"p400.ans", "--rows", "all", "--com"}, 4,
-     "scrpack: p400.ans: the piece of 400 rows fits no layout; nothing written\n"},
+    {"NoiseInLz", {"p400.ans", "--rows", "all", "--com", "-l", "lz"}, 4,
+     "scrpack: p400.ans: the piece of 400 rows does not fit the lz layout; nothing written\n"},
     {"RowsNeitherAllNor25", {"p400.ans", "--rows", "50"}, 1, "scrpack: unknown --rows '50' (25 or all) (see scrpack --help)\n"},
     {"ScrollOfNoRows", {"p400.ans", "--rows", "all", "--com", "--scroll", "0"}, 1,
      "scrpack: --scroll takes rows a second, 1 to 70 ('0' given) (see scrpack --help)\n"},
@@ -230,14 +248,17 @@ TEST_P(TallViewerTest, ComIsWhatNasmMakesOfTheTallViewerAroundTheInclude) {
 
 INSTANTIATE_TEST_SUITE_P(
     Viewers, TallViewerTest,
-    testing::Values(TallViewerCase{"PlanesOrder", 60, false, {}, {}, "(characters, then attributes)"},
-                    TallViewerCase{"ScreenOrderNoBlink", 30, false, {"--no-blink"}, {"-DNO_BLINK"}, "(screen order)", true},
+    testing::Values(TallViewerCase{"PlanesOrder", 60, false, {"-l", "lz"}, {}, "(characters, then attributes)"},
+                    TallViewerCase{"ScreenOrderNoBlink", 30, false, {"--no-blink", "-l", "lz"}, {"-DNO_BLINK"}, "(screen order)", true},
                     TallViewerCase{"ScrollingAtTheLimit", 399, false, {"--scroll", "70"}, {"-DSCROLL=70"}, "lz"},
                     TallViewerCase{"OneRowMoreScrollingSlowly", 25, true, {"--scroll=1", "--no-blink"},
                                    {"-DSCROLL=1", "-DNO_BLINK"}, "lz"},
                     TallViewerCase{"Interleaved", 90, false, {"-l", "interleaved"}, {}, "chosen: interleaved", false, true},
                     TallViewerCase{"Planes", 90, false, {"-l", "planes", "--no-blink"}, {"-DNO_BLINK"}, "chosen: planes", false, true},
-                    TallViewerCase{"SegmentsAtTheLimit", 399, false, {"-l", "segments", "--scroll", "9"}, {"-DSCROLL=9"}, "chosen: segments"}),
+                    TallViewerCase{"SegmentsAtTheLimit", 399, false, {"-l", "segments", "--scroll", "9"}, {"-DSCROLL=9"}, "chosen: segments"},
+                    TallViewerCase{"Model", 60, false, {"-l", "model"}, {}, "chosen: model"},
+                    TallViewerCase{"ModelAtTheLimitScrollingNoBlink", 399, true, {"-l", "model", "--scroll", "30", "--no-blink"},
+                                   {"-DSCROLL=30", "-DNO_BLINK"}, "chosen: model"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
