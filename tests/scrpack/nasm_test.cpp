@@ -1,11 +1,15 @@
 // NASM as the judge of the code scrpack writes: the machine code of the routines inside scrpack
 // is what NASM makes of unpack86/, the .COM is what NASM makes of viewer.asm around the .inc of
-// the same screen, the .inc alone weighs what the report says, two screens share one routine,
-// and the README's intro assembles.
+// the same screen, the .inc alone weighs what the report says and assembles inside a program to
+// the bytes scrpack lays out, two screens share one routine, and the README's intro assembles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "com_builder.h"
+#include "layout_packer.h"
+#include "screen_source.h"
 #include "scrpack_test_support.h"
 #include "unpacker_code.h"
 
@@ -100,6 +104,51 @@ TEST(Routine, TheLzBuildsAreWhatNasmMakesOfUnpack86) {
   EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kPlanes).code.size(), 72U);
 }
 
+// The model routine's two builds: the .inc's, with its tables at the default CS + 1000h, and the
+// tall viewer's, which defines SCREEN_MODEL_TABLES as 2000h before the include; each the same
+// bytes at any place, as scrpack lays it out wherever the call code ends.
+TEST(Routine, TheModelBuildsAreWhatNasmMakesOfUnpack86) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  const std::string source = ReadText(scrpack_test::SourceRoot() / "unpack86" / "screen_model_unpack.asm");
+  const scrpack::UnpackRoutine& routine = scrpack::RoutineFor(Layout::kModel);
+  EXPECT_EQ(&routine, &scrpack::ModelRoutine(scrpack::kModelTables));
+  for (const std::uint16_t tables : {scrpack::kModelTables, scrpack::kTallModelTables}) {
+    const scrpack::UnpackRoutine& build = scrpack::ModelRoutine(tables);
+    SCOPED_TRACE(tables);
+    EXPECT_EQ(std::string(build.source), source) << "the build copies the source as it is";
+    EXPECT_EQ(build.setting, "") << "the .inc leaves SCREEN_MODEL_TABLES to the program";
+    for (const char* org : {"0", "100h", "1234h"}) {
+      std::string text = std::string("org ") + org + "\n";
+      if (tables == scrpack::kTallModelTables) text += "%define SCREEN_MODEL_TABLES 2000h\n";
+      WriteText(dir.path() / "model.asm", text + source);
+      std::string log;
+      ASSERT_EQ(Assemble(dir.path(), {"-o", "model.bin", "model.asm"}, log), 0) << log;
+      EXPECT_EQ(Bytes(build.code.begin(), build.code.end()), ReadFileBytes(dir.path() / "model.bin")) << org;
+    }
+  }
+  EXPECT_NE(scrpack::ModelRoutine(scrpack::kModelTables).code.size(), 0U);
+  EXPECT_EQ(scrpack::ModelRoutine(scrpack::kModelTables).code.size(),
+            scrpack::ModelRoutine(scrpack::kTallModelTables).code.size());
+  EXPECT_NE(Bytes(scrpack::ModelRoutine(scrpack::kModelTables).code.begin(), scrpack::ModelRoutine(scrpack::kModelTables).code.end()),
+            Bytes(scrpack::ModelRoutine(scrpack::kTallModelTables).code.begin(),
+                  scrpack::ModelRoutine(scrpack::kTallModelTables).code.end()));
+  EXPECT_NE(source.find("; Size: " + std::to_string(routine.code.size()) + " bytes"), std::string::npos)
+      << "the size its header states";
+  EXPECT_NE(source.find("\nscreen_model_unpack:\n"), std::string::npos);
+  // The memory, stack and time the .inc and the tall viewer reckon with are the header's.
+  const std::string beyond = std::to_string(scrpack::kModelMemoryBytes - 65536);
+  EXPECT_NE(source.find("; Memory: 65,536 + " + beyond.substr(0, beyond.size() - 3) + "," + beyond.substr(beyond.size() - 3) +
+                        " bytes from the segment CS + SCREEN_MODEL_TABLES\n"),
+            std::string::npos);
+  EXPECT_NE(source.find("; Stack: " + std::to_string(scrpack::kModelStackBytes) + " bytes of the caller's"), std::string::npos);
+  EXPECT_NE(source.find("; Time: " + std::string(scrpack::kModelUnpackTime) +
+                        " for an 80x25 screen at DOSBox cycles=fixed 3000.\n"),
+            std::string::npos);
+  EXPECT_EQ(std::string(routine.label), "screen_model_unpack");
+  EXPECT_EQ(std::string(routine.guard), "SCREEN_MODEL_UNPACK_INCLUDED");
+}
+
 INSTANTIATE_TEST_SUITE_P(Routines, RoutineTest,
                          testing::Values(RoutineCase{Layout::kInterleaved, "varnox_unpack.asm"},
                                          RoutineCase{Layout::kPlanes, "varnox_unpack_stride2.asm"}),
@@ -149,7 +198,49 @@ INSTANTIATE_TEST_SUITE_P(Viewers, ViewerTest,
                                          ViewerCase{"SegmentsOfArtNoBlink", "segments", true, "logo-art.ans"},
                                          ViewerCase{"LzInScreenOrder", "lz", false},
                                          ViewerCase{"LzInPlanesOfAMenu", "lz", false, "bbs-menu.ans"},
-                                         ViewerCase{"LzInPlanesOfArtNoBlink", "lz", true, "logo-art.ans"}),
+                                         ViewerCase{"LzInPlanesOfArtNoBlink", "lz", true, "logo-art.ans"},
+                                         ViewerCase{"Model", "model", false},
+                                         ViewerCase{"ModelOfAMenuNoBlink", "model", true, "bbs-menu.ans"}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+struct PlacedCase {
+  const char* label;
+  Layout layout;
+  const char* sample;
+};
+
+void PrintTo(const PlacedCase& c, std::ostream* os) { *os << c.label; }
+
+class PlacedIncludeTest : public testing::TestWithParam<PlacedCase> {};
+
+// The .inc after some code of an org 100h program (so that its labels are far from 0) is the
+// bytes AppendInclude lays out there, for the screen packed here; the .COM builders rest on it.
+TEST_P(PlacedIncludeTest, AssemblesToTheBytesScrpackLaysOut) {
+  SKIP_WITHOUT_NASM();
+  const PlacedCase& c = GetParam();
+  ScratchDir dir;
+  const fs::path art = scrpack_test::SourceRoot() / "samples" / c.sample;
+  fs::copy_file(art, dir.path() / "art.ans");
+  const auto r = RunScrpack(dir.path(), {"art.ans", "-l", std::string(scrpack::LayoutName(c.layout))});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const scrpack::SourceScreen screen = scrpack::ScreenFromAnsi(ReadFileBytes(art));
+  ASSERT_TRUE(screen.ok) << screen.fault;
+  const scrpack::LayoutResult result = scrpack::PackLayout(c.layout, screen.bytes);
+  ASSERT_TRUE(result.fits);
+  Bytes ours(0x123, 0x90);  // as many nops before the .inc
+  const std::uint16_t entry = scrpack::AppendInclude(ours, result);
+  WriteText(dir.path() / "placed.asm", "org 100h\ntimes 123h nop\n%include \"art.inc\"\n");
+  std::string log;
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "placed.bin", "placed.asm"}, log), 0) << log;
+  EXPECT_EQ(ours, ReadFileBytes(dir.path() / "placed.bin"));
+  EXPECT_EQ(entry, 0x100 + 0x123) << "the entry is the .inc's first byte";
+  EXPECT_EQ(ours.size() - 0x123, result.WholeBytes()) << "the whole the report gives";
+}
+
+INSTANTIATE_TEST_SUITE_P(Placed, PlacedIncludeTest,
+                         testing::Values(PlacedCase{"ModelOfTheSample", Layout::kModel, "scrgrab-demo.ans"},
+                                         PlacedCase{"ModelOfAMenu", Layout::kModel, "bbs-menu.ans"},
+                                         PlacedCase{"LzOfAMenu", Layout::kLz, "bbs-menu.ans"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 // one.inc, two.inc and three.inc in dir, each assembled alone (their sizes added up), and all
@@ -218,6 +309,37 @@ TEST(Include, LzScreensShareEachBuildOfTheRoutine) {
   // stream (a near jump); the third brings the other build.
   const std::size_t routine = scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kInterleaved).code.size();
   EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - routine + 3);
+}
+
+TEST(Include, ModelScreensShareOneRoutine) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "menu.ans");
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "one", "-l", "model"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"menu.ans", "-o", "two", "-l", "model"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "three", "-l", "lz"}).exitCode, 0);
+  const std::string one = ReadText(dir.path() / "one.inc");
+  ASSERT_NE(one.find("\n%ifndef SCREEN_MODEL_UNPACK_INCLUDED\n%define SCREEN_MODEL_UNPACK_INCLUDED\n"), std::string::npos);
+  EXPECT_NE(one.find("\n%else\n        jmp     screen_model_unpack\n%endif\n"), std::string::npos);
+  std::size_t alone = 0;
+  ASSERT_NO_FATAL_FAILURE(AssembleThreeScreens(dir.path(), alone));
+  const std::size_t caller = 3 * 3 + 1;
+  // The second screen leaves the routine out and jumps back to it, over the first screen's
+  // stream (a near jump); the lz screen brings its own routine.
+  const std::size_t routine = scrpack::RoutineFor(Layout::kModel).code.size();
+  EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - routine + 3);
+  // The tables' place is the program's to choose: a define before the include moves them.
+  const Bytes before = ReadFileBytes(dir.path() / "all.bin");
+  WriteText(dir.path() / "moved.asm", "%define SCREEN_MODEL_TABLES 2000h\n" + ReadText(dir.path() / "all.asm"));
+  std::string log;
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "moved.bin", "moved.asm"}, log), 0) << log;
+  const Bytes moved = ReadFileBytes(dir.path() / "moved.bin");
+  ASSERT_EQ(moved.size(), before.size());
+  EXPECT_NE(moved, before);
+  const scrpack::UnpackRoutine& tall = scrpack::ModelRoutine(scrpack::kTallModelTables);
+  EXPECT_NE(std::search(moved.begin(), moved.end(), tall.code.begin(), tall.code.end()), moved.end())
+      << "the build with its tables at CS + 2000h";
 }
 
 TEST(Include, TheReadmeIntroIsTheExampleAndAssembles) {
