@@ -5,7 +5,8 @@
 // IMAGE.ASM), with the cursor hidden, blinking as asked (or as the art's SAUCE record asks for
 // iCE colours), and the text mode restored after.
 // Crowded screens go through the segments layout, one of them with cuts inside runs that only
-// the library's own cut list makes.
+// the library's own cut list makes; the model layout's routine builds its tables in the memory
+// after the program's segment, under the viewer and under the README's intro.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,9 +81,12 @@ std::vector<std::uint8_t> CutInsideRunsCom() {
 const DosCase kCases[] = {
     {"SamplePlanes", "PLANES", {"art.ans", "--com", "-l", "planes"}, "scrgrab-demo.ans", false, true},
     {"SamplePlanesNoBlink", "NOBLINK", {"art.ans", "--com", "--no-blink", "-l", "planes"}, "scrgrab-demo.ans", false, false},
-    {"SampleLz", "LZ", {"art.ans", "--com"}, "scrgrab-demo.ans", false, true},
-    {"MenuLzPlanes", "MENULZ", {"art.ans", "--com"}, "bbs-menu.ans", false, true},
-    {"ArtLzPlanesNoBlink", "LOGOLZ", {"art.ans", "--com", "--no-blink"}, "logo-art.ans", false, false},
+    {"SampleLz", "LZ", {"art.ans", "--com", "-l", "lz"}, "scrgrab-demo.ans", false, true},
+    {"MenuLzPlanes", "MENULZ", {"art.ans", "--com", "-l", "lz"}, "bbs-menu.ans", false, true},
+    {"ArtLzPlanesNoBlink", "LOGOLZ", {"art.ans", "--com", "--no-blink", "-l", "lz"}, "logo-art.ans", false, false},
+    {"SampleModel", "MODEL", {"art.ans", "--com", "-l", "model"}, "scrgrab-demo.ans", false, true},
+    {"MenuModelNoBlink", "MENUMOD", {"art.ans", "--com", "--no-blink", "-l", "model"}, "bbs-menu.ans", false, false},
+    {"ArtModelInTheReadmeIntro", "LOGOMOD", {"art.ans", "-l", "model"}, "logo-art.ans", true, true},
     {"SampleInterleaved", "INTER", {"art.ans", "-c", "-l", "interleaved"}, "scrgrab-demo.ans", false, true},
     {"SampleSegments", "SEGS", {"art.ans", "-c", "-l", "segments"}, "scrgrab-demo.ans", false, true},
     {"BrightBackgroundsNoBlink", "BRIGHT", {"art.bin", "--com", "--no-blink"}, nullptr, false, false},
@@ -152,10 +156,10 @@ std::string PrepareBatch(Batch& b) {
     }
     const auto r = RunScrpack(dir, c.args);
     if (r.exitCode != 0) return std::string(c.label) + ": scrpack failed: " + r.err;
-    // Each case shows the layout it is named after (the default: lz, in the order it names).
+    // Each case shows the layout it is named after (lz in the order it names).
     const std::string label = c.label;
-    const char* wanted = label.find("Lz") != std::string::npos || label.find("Readme") != std::string::npos
-                             ? "\nchosen: lz (the smallest that fits)\n"
+    const char* wanted = label.find("Lz") != std::string::npos         ? "\nchosen: lz (as asked)\n"
+                         : label.find("Model") != std::string::npos    ? "\nchosen: model (as asked)\n"
                          : label.find("Segments") != std::string::npos ? "\nchosen: segments (as asked)\n"
                                                                        : "\nchosen: ";
     if (c.sample != nullptr && r.out.find(wanted) == std::string::npos)

@@ -2,9 +2,11 @@
 // own, with KEYS.COM (dos/keys.asm) resident: at each key wait of the viewer it saves the screen
 // and gives the next key of its list (Down, PgDn, End, PgUp, Home, Up, Esc). Each saved screen
 // must be the 25 rows from the top row the keys lead to, cell by cell, as the display showed
-// them (and in the lz layout as the screen LZ library unpacks the .inc's rows), in every layout, in text mode with the cursor hidden and blinking as asked; after Esc
-// the viewer is back in DOS with the text mode set. Run by SQUEEZE.COM (dos/squeeze.asm) with
-// too little memory for its rows, the viewer ends with errorlevel 8 and shows nothing.
+// them (and in the lz and model layouts as their library unpacks the .inc's rows), in every
+// layout, in text mode with the cursor hidden and blinking as asked; after Esc the viewer is
+// back in DOS with the text mode set. Run by SQUEEZE.COM (dos/squeeze.asm) with too little
+// memory for its rows, or (SQUEEZE2.COM) with room for the rows but not for the model layout's
+// tables after them, the viewer ends with errorlevel 8 and shows nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "model_unpack.h"
 #include "screen_source.h"
 #include "screen_unpack.h"
 #include "scrpack_test_support.h"
@@ -35,21 +38,24 @@ struct TallDosCase {
   bool scrolls;        // --scroll: the first key wait comes at the bottom
   bool blinking = true;
   bool plain = false;  // PlainTallPiece, which fits every layout
-  bool squeezed = false;  // run by SQUEEZE.COM, with too little memory for the rows
+  const char* squeeze = nullptr;  // run by this squeezing program, with too little memory
 };
 
 void PrintTo(const TallDosCase& c, std::ostream* os) { *os << c.label; }
 
 const TallDosCase kTallCases[] = {
-    {"PlanesOrder", "PLANES", 100, {}, false},
-    {"SampleScrolledInScreenOrderNoBlink", "SAMPLE", 0, {"--no-blink"}, false, false},
+    {"PlanesOrder", "PLANES", 100, {"-l", "lz"}, false},
+    {"SampleScrolledInScreenOrderNoBlink", "SAMPLE", 0, {"--no-blink", "-l", "lz"}, false, false},
     {"TheLimit", "LIMIT", 399, {}, false},
     {"ScrollingByItself", "SCROLL", 60, {"--scroll", "70"}, true},
     {"OneRowMore", "ONEROW", 25, {}, false},
     {"Interleaved", "INTER", 90, {"-l", "interleaved"}, false, true, true},
     {"PlanesNoBlink", "VPLANES", 150, {"-l", "planes", "--no-blink"}, false, false, true},
     {"SegmentsScrollingByItself", "SEGS", 120, {"-l", "segments", "--scroll", "60"}, true},
-    {"TooLittleMemory", "SQUEEZE", 100, {}, false, true, false, true},
+    {"Model", "MODEL", 100, {"-l", "model"}, false},
+    {"ModelScrollingByItselfNoBlink", "MODSCROL", 200, {"-l", "model", "--scroll", "50", "--no-blink"}, true, false},
+    {"TooLittleMemory", "SQUEEZE", 100, {}, false, true, false, "\\SQUEEZE.COM"},
+    {"NoRoomForTheModelsTables", "MODROOM", 100, {"-l", "model"}, false, true, false, "\\SQUEEZE2.COM"},
 };
 
 // The top row after each key of the feeder's list, from the first key wait on.
@@ -81,7 +87,9 @@ std::string PrepareTallBatch(TallBatch& b) {
   std::string log;
   if (Assemble(root, {"-o", "KEYS.COM", (dos / "keys.asm").string()}, log) != 0 ||
       Assemble(root, {"-DAFTER", "-o", "AFTER.COM", (dos / "watch.asm").string()}, log) != 0 ||
-      Assemble(root, {"-o", "SQUEEZE.COM", (dos / "squeeze.asm").string()}, log) != 0)
+      Assemble(root, {"-o", "SQUEEZE.COM", (dos / "squeeze.asm").string()}, log) != 0 ||
+      // Room for the program and 100 rows, not for the model's tables 2000h paragraphs on.
+      Assemble(root, {"-DROOM=2800h", "-o", "SQUEEZE2.COM", (dos / "squeeze.asm").string()}, log) != 0)
     return "the DOS helpers do not assemble: " + log;
   std::vector<std::string> commands{"KEYS.COM"};
   for (const TallDosCase& c : kTallCases) {
@@ -96,7 +104,7 @@ std::string PrepareTallBatch(TallBatch& b) {
     const auto r = RunScrpack(dir, args);
     if (r.exitCode != 0) return std::string(c.label) + ": scrpack failed: " + r.err;
     WriteText(dir / "report.txt", r.out);
-    commands.insert(commands.end(), {std::string("CD \\") + c.folder, c.squeezed ? "\\SQUEEZE.COM" : "art.COM", "\\AFTER.COM"});
+    commands.insert(commands.end(), {std::string("CD \\") + c.folder, c.squeeze != nullptr ? c.squeeze : "art.COM", "\\AFTER.COM"});
   }
   if (!scrpack_test::RunDosbox(root, commands, log)) return "DOSBox did not end normally: " + log;
   return "";
@@ -117,8 +125,8 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
   ASSERT_EQ(b.setupError, "");
   const TallDosCase& c = GetParam();
   const fs::path dir = b.dir.path() / c.folder;
-  if (c.squeezed) {
-    EXPECT_EQ(ReadFileBytes(dir / "EXIT.BIN"), Bytes{8}) << "errorlevel 8: not enough memory for the rows";
+  if (c.squeeze != nullptr) {
+    EXPECT_EQ(ReadFileBytes(dir / "EXIT.BIN"), Bytes{8}) << "errorlevel 8: not enough memory";
     EXPECT_FALSE(fs::exists(dir / "SHOT0.BIN")) << "the viewer showed rows it had no room for";
     EXPECT_EQ(ReadFileBytes(dir / "AFTER.BIN").size(), 4U) << "back in DOS";
     return;
@@ -133,27 +141,37 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
   } else {
     EXPECT_FALSE(planes) << "the sample is packed in screen order";
   }
-  // The rows the display showed; in the lz layout also what the library unpacks of the .inc.
+  // The rows the display showed; in the lz and model layouts also what the library unpacks of
+  // the .inc.
   const scrpack::TallScreen tall = scrpack::TallScreenFromAnsi(ReadFileBytes(dir / "art.ans"));
   ASSERT_TRUE(tall.ok);
   ASSERT_EQ(tall.rows, static_cast<std::size_t>(rows));
-  screen_lz::UnpackedScreen piece;
-  piece.bytes = tall.bytes;
-  if (report.find("\nchosen: lz") != std::string::npos) {
+  Bytes piece = tall.bytes;
+  const bool lz = report.find("\nchosen: lz") != std::string::npos;
+  const bool model = report.find("\nchosen: model") != std::string::npos;
+  if (lz || model) {
     const auto data = scrpack_test::IncludeData(ReadText(dir / "art.inc"));
     ASSERT_EQ(data.count("art_stream"), 1U);
-    piece = screen_lz::UnpackScreen(data.at("art_stream"), planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved,
-                                    tall.bytes.size());
-    ASSERT_EQ(piece.fault, screen_lz::UnpackFault::kNone);
-    EXPECT_EQ(piece.bytes, tall.bytes);
+    if (lz) {
+      const screen_lz::UnpackedScreen out = screen_lz::UnpackScreen(
+          data.at("art_stream"), planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, tall.bytes.size());
+      ASSERT_EQ(out.fault, screen_lz::UnpackFault::kNone);
+      piece = out.bytes;
+    } else {
+      const screen_model::UnpackedScreen out = screen_model::UnpackScreen(data.at("art_stream"), tall.bytes.size());
+      ASSERT_EQ(out.fault, screen_model::UnpackFault::kNone) << screen_model::FaultText(out);
+      piece = out.bytes;
+    }
+    EXPECT_EQ(piece, tall.bytes);
   } else {
+    ASSERT_FALSE(c.options.empty()) << report;
     EXPECT_EQ(c.options[0], "-l") << report;
   }
   const std::vector<int> tops = TopRows(rows, c.scrolls);
   for (std::size_t k = 0; k < tops.size(); ++k) {
     const Bytes shown = ReadFileBytes(dir / ("SHOT" + std::to_string(k) + ".BIN"));
     ASSERT_EQ(shown.size(), 4000U) << "no key wait " << k;
-    const auto from = piece.bytes.begin() + tops[k] * 160;
+    const auto from = piece.begin() + tops[k] * 160;
     std::size_t first = 0;
     while (first < 4000 && shown[first] == from[static_cast<std::ptrdiff_t>(first)]) ++first;
     EXPECT_EQ(first, 4000U) << "key wait " << k << ": the rows from " << tops[k] << " differ from cell " << first / 2;

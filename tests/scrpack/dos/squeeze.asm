@@ -1,10 +1,14 @@
 ; squeeze: runs art.COM of the current folder with little memory, for the DOS tests of the tall
-; viewer. nasm -f bin -o SQUEEZE.COM squeeze.asm. It shrinks itself, takes all free memory but
-; 1100h paragraphs (68 KiB) for a block of its own, so that DOS gives art.COM no more than
-; those, runs it, and writes its exit code (a byte) to EXIT.BIN.
+; viewer. nasm -f bin [-DROOM=n] -o SQUEEZE.COM squeeze.asm. It shrinks itself, takes all free
+; memory but ROOM paragraphs (1100h unless given: 68 KiB) for a block of its own, so that DOS
+; gives art.COM no more than those, runs it, and writes its exit code (a byte) to EXIT.BIN.
 
         cpu     8086
         org     100h
+
+%ifndef ROOM
+%define ROOM 1100h
+%endif
 
         mov     sp, stack_top
         mov     ah, 4Ah                 ; keep only this program (ES: its PSP)
@@ -14,7 +18,7 @@
         mov     ah, 48h                 ; the largest free block...
         mov     bx, 0FFFFh
         int     21h
-        sub     bx, 1100h + 1           ; ...but 1100h paragraphs and their arena header
+        sub     bx, ROOM + 1            ; ...but ROOM paragraphs and their arena header
         jbe     .failed
         mov     ah, 48h
         int     21h
