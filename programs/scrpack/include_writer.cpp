@@ -116,6 +116,18 @@ std::string FallThroughText(const LayoutResult& result, const IncludeFacts& fact
   return t;
 }
 
+// The last lines of an lz or model header: the stream and the code, and that the routine is
+// shared.
+std::string SharedRoutineLines(const LayoutResult& result, const UnpackRoutine& routine, const std::string& entry) {
+  std::string t = "; " + std::to_string(result.dataBytes) + " bytes of stream, " +
+                  std::to_string(result.unpackerBytes) + " of code (" + std::string(routine.label) + " " +
+                  std::to_string(routine.code.size()) + ", " + entry + " " +
+                  std::to_string(CallCodeBytes(result.layout)) + "):\n";
+  t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
+  t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
+  return t;
+}
+
 // The lz layout's .inc: its header, then the call code, which falls into the routine the first
 // time an intro includes it and jumps to it after that, then the stream.
 std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
@@ -137,11 +149,7 @@ std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
        " bytes, the call's return address included.\n";
   t += "; The stream holds its own end: it writes the screen's bytes and no others.\n";
   t += ";\n";
-  t += "; " + std::to_string(result.dataBytes) + " bytes of stream, " + std::to_string(result.unpackerBytes) +
-       " of code (" + std::string(routine.label) + " " + std::to_string(routine.code.size()) + ", " + entry + " " +
-       std::to_string(CallCodeBytes(result.layout)) + "):\n";
-  t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
-  t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
+  t += SharedRoutineLines(result, routine, entry);
   return t + FallThroughText(result, facts, routine);
 }
 
@@ -178,11 +186,7 @@ std::string ModelText(const LayoutResult& result, const IncludeFacts& facts) {
   t += "; Time: " + std::string(kModelUnpackTime) +
        " for 80x25 at DOSBox cycles=fixed 3000 (a taller piece takes longer).\n";
   t += ";\n";
-  t += "; " + std::to_string(result.dataBytes) + " bytes of stream, " + std::to_string(result.unpackerBytes) +
-       " of code (" + std::string(routine.label) + " " + std::to_string(routine.code.size()) + ", " + entry + " " +
-       std::to_string(CallCodeBytes(result.layout)) + "):\n";
-  t += "; " + std::to_string(result.WholeBytes()) + " bytes in all. Every screen of an intro shares one copy of\n";
-  t += "; " + std::string(routine.label) + ": a second .inc jumps to it instead.\n";
+  t += SharedRoutineLines(result, routine, entry);
   return t + FallThroughText(result, facts, routine);
 }
 
