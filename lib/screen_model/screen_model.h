@@ -20,7 +20,7 @@ inline constexpr std::size_t kRowBytes = 160;  // 80 cells of a character and an
 // screen's start, and a row above the first wraps round to a distance past the end only while
 // the screen leaves that row's 160 bytes of the segment free.
 inline constexpr std::size_t kMaxScreenBytes = (65536 - kRowBytes) / kRowBytes * kRowBytes;
-inline constexpr std::size_t kMaxInputs = 8;   // contexts of one plane
+inline constexpr std::size_t kMaxInputs = 4;   // contexts of one plane: the routine keeps 4 a set
 inline constexpr std::size_t kCounters = 32768;
 inline constexpr std::uint16_t kHashFactor = 0x9E35;
 inline constexpr std::int16_t kFirstWeight = 2500;
