@@ -255,8 +255,8 @@ show_sizes $((real_count + 1)) $((real_count + 1))
 # the display shows row after row (each cell's colours by an SGR sequence where they change, its
 # character; the bytes the console acts on, 07h 08h 09h 0Ah 0Ch 0Dh 1Ah 1Bh, shown as 20h) and
 # never scrolls past its last row: the last cell is left out, so the piece ends in 20h 07h.
-# tall-rows.bin is what the display must show; every layout packs what scrgrab's display showed,
-# and scrpack checks it.
+# tall-rows.bin is what the display must show: the streams in the .incs of -l lz and -l model
+# must be the libraries' streams of it, and screen_model_unpack must give it back under DOSBox.
 echo
 ((real_count >= tall_screens)) || fail "peer-sizes.tsv lists fewer than $tall_screens screens for the tall piece"
 tall=$work/tall
@@ -298,6 +298,14 @@ read -r tall_model_stream tall_model_label < <(model_stream_of tall-model.txt ta
   fail "the model stream of the tall piece could not be checked"
 "$lz_time" tall-rows.bin 1 tall >tall-lz-sizes.txt || fail "screen_lz_time failed on the tall piece"
 tall_lz_line=$(grep '^layout lz: ' tall-lz.txt) || fail "no 'layout lz:' line in $tall/tall-lz.txt"
+case $tall_lz_line in
+  *"of stream (screen order)"*) tall_order=interleaved ;;
+  *"of stream (characters, then attributes)"*) tall_order=planes ;;
+  *) fail "the 'layout lz:' line of the tall piece names no order: $tall_lz_line" ;;
+esac
+cut_stream tall-lz.inc tall_lz "$(sed -n 's/^layout lz: \([0-9]*\) bytes of stream.*/\1/p' tall-lz.txt)" tall-lz-stream.bin
+cmp -s tall-lz-stream.bin "tall-$tall_order.bin" ||
+  fail "the stream of $tall/tall-lz.inc is not PackScreen's stream of tall-rows.bin in the $tall_order order"
 tall_gz=$(gzip -9 -c <tall-rows.bin | wc -c)
 tall_xz=$(xz -9 -c <tall-rows.bin | wc -c)
 cd "$work" || fail "cannot enter $work"
