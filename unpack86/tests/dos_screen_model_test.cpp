@@ -1,7 +1,7 @@
 // The screen model routine in DOSBox against the screen model library: for real and generated
 // screens the library packs, the 8086 routine must write exactly the library's screen, touch no
-// byte of the guard around it, read the stream to its last byte and return DS, ES, SI and DI as
-// its header says. All cases run in one DOSBox.
+// byte of the guard around it nor of the one just past its own memory, read the stream to its
+// last byte and return DS, ES, SI and DI as its header says. All cases run in one DOSBox.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,14 +89,15 @@ TEST_P(ModelInDos, WritesTheLibrarysScreenAndNothingElse) {
     if (!b.setupError.empty()) GTEST_SKIP() << b.setupError;
     const ModelCase& c = Cases()[GetParam()];
     const Bytes& out = b.outputs[GetParam()];
-    ASSERT_EQ(out.size(), 8u + 65456u) << "the case wrote no output";
+    ASSERT_EQ(out.size(), 10u + 65456u) << "the case wrote no output";
+    EXPECT_EQ(word(out, 8), 0) << "words changed past the routine's memory";
     const auto library = screen_model::UnpackScreen(b.streams[GetParam()], c.screen.size());
     ASSERT_EQ(library.fault, screen_model::UnpackFault::kNone);
     ASSERT_EQ(library.bytes, c.screen);
-    const Bytes screen(out.begin() + 8 + 8, out.begin() + 8 + 8 + static_cast<long>(c.screen.size()));
+    const Bytes screen(out.begin() + 10 + 8, out.begin() + 10 + 8 + static_cast<long>(c.screen.size()));
     EXPECT_EQ(screen, library.bytes);
-    for (std::size_t i = 8; i < out.size(); ++i) {
-        const std::size_t at = i - 8;
+    for (std::size_t i = 10; i < out.size(); ++i) {
+        const std::size_t at = i - 10;
         if (at >= 8 && at < 8 + c.screen.size()) continue;
         ASSERT_EQ(out[i], 0xA5) << "guard byte " << at << " changed";
     }
