@@ -209,8 +209,11 @@ TEST(LayoutPacker, TheCheckCatchesAWrongModelStream) {
   EXPECT_EQ(scrpack::VerifyLayout(other, screen).rfind("the unpacked screen differs from offset ", 0), 0U)
       << scrpack::VerifyLayout(other, screen);
   // Rows taller than the screen, as --rows all packs them; and a size that is no rows.
-  Bytes rows = Text();
-  rows.insert(rows.end(), rows.begin(), rows.begin() + 160 * 30);
+  // 55 rows: the screen, the screen again, and its first 5 rows.
+  const Bytes text = Text();
+  Bytes rows = text;
+  rows.insert(rows.end(), text.begin(), text.end());
+  rows.insert(rows.end(), text.begin(), text.begin() + 160 * 5);
   const scrpack::LayoutResult tall = scrpack::PackModelRows(rows);
   ASSERT_TRUE(tall.fits);
   EXPECT_EQ(tall.streams[0].count, rows.size());
