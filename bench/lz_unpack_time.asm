@@ -64,25 +64,7 @@ start:
         pop     ds
         ret
 
-; Creates the file named at CS:DX and writes CX bytes from DS:SI to it.
-write_file:
-        push    ds
-        push    cs
-        pop     ds
-        push    cx
-        mov     ah, 3Ch
-        xor     cx, cx
-        int     21h
-        pop     cx
-        pop     ds
-        jc      .done
-        xchg    ax, bx
-        mov     dx, si
-        mov     ah, 40h
-        int     21h
-        mov     ah, 3Eh
-        int     21h
-.done:  ret
+%include "write_file.inc"
 
         align   2
 reps    dd      0

@@ -407,7 +407,7 @@ for i in "${!names[@]}"; do
   add_program "$folder" "$i" inc "$chosen"
   cp "screens/$base/$base.inc" "$dos/$folder/SCREEN.INC" || fail "cannot copy $base.inc"
   for t in "$ticks_fixed" "$ticks_max"; do
-    (cd "$dos/$folder" && nasm -f bin -DTICKS="$t" -DUNPACK="${label}_unpack" -o "T$t.COM" "$root/bench/lz_unpack_time.asm") ||
+    (cd "$dos/$folder" && nasm -f bin -DTICKS="$t" -DUNPACK="${label}_unpack" -I "$root/bench/" -o "T$t.COM" "$root/bench/lz_unpack_time.asm") ||
       fail "nasm could not assemble the timing .COM around $base.inc"
   done
   n=$((n + 1))
@@ -415,7 +415,7 @@ for i in "${!names[@]}"; do
   add_program "$folder" "$i" other "$other"
   cp "screens/$base/stream-$other_order.bin" "$dos/$folder/STREAM.BIN" || fail "cannot copy the $other_order stream of $base"
   for t in "$ticks_fixed" "$ticks_max"; do
-    (cd "$dos/$folder" && nasm -f bin -DTICKS="$t" -DSTRIDE="$other" -I "$root/unpack86/" -o "T$t.COM" "$root/bench/lz_unpack_time.asm") ||
+    (cd "$dos/$folder" && nasm -f bin -DTICKS="$t" -DSTRIDE="$other" -I "$root/unpack86/" -I "$root/bench/" -o "T$t.COM" "$root/bench/lz_unpack_time.asm") ||
       fail "nasm could not assemble the timing .COM of the $other_order stream of $base"
   done
   n=$((n + 1))
@@ -517,7 +517,7 @@ for i in "${!names[@]}" tall; do
   mkdir -p "$mdos/$folder" || fail "cannot create $mdos/$folder"
   cp "$inc" "$mdos/$folder/SCREEN.INC" || fail "cannot copy $inc"
   for r in "$model_reps" "$model_max_reps"; do
-    (cd "$mdos/$folder" && nasm -f bin -DREPS="$r" -DBYTES="$bytes" -DUNPACK="${label}_unpack" -o "R$r.COM" \
+    (cd "$mdos/$folder" && nasm -f bin -DREPS="$r" -DBYTES="$bytes" -DUNPACK="${label}_unpack" -I "$root/bench/" -o "R$r.COM" \
       "$root/bench/model_unpack_time.asm") || fail "nasm could not assemble the timing .COM around $inc"
   done
   mruns+=("$folder $i $bytes")
