@@ -1,0 +1,104 @@
+// Packing a screen into an adaptive screen stream: parse, code, and parse again under the
+// costs the coding showed, keeping the shortest stream.
+#include "adaptive_pack.h"
+
+namespace screen_adaptive {
+namespace {
+
+// Offsets in reach of the parse: every cell of a 25-row screen and a little more; a taller
+// piece is packed in linear time per cell with matches up to this far back.
+constexpr std::size_t kWindow = 4096;
+constexpr int kMostParses = 8;
+
+struct Coder {
+  Table table = StartTable();
+  std::vector<Decision> decisions;
+
+  void Code(std::size_t entry, bool bit) {
+    std::uint8_t& probability = table[entry];
+    decisions.push_back(Decision{static_cast<std::uint16_t>(entry), probability, bit});
+    probability = Moved(probability, bit);
+  }
+  void Tree(std::size_t base, std::uint8_t value) {
+    unsigned node = 1;
+    for (int k = 7; k >= 0; --k) {
+      const bool bit = (value >> k & 1u) != 0;
+      Code(base + node, bit);
+      node = node * 2 + (bit ? 1u : 0u);
+    }
+  }
+  void Gamma(std::size_t base, std::uint32_t value) {
+    int top = 31;
+    while ((value >> top & 1u) == 0) --top;
+    for (int k = 0; k < top; ++k) {
+      Code(GammaPlace(base, k), true);
+      Code(GammaPlace(base, k) + 1, (value >> (top - 1 - k) & 1u) != 0);
+    }
+    Code(GammaPlace(base, top), false);
+  }
+};
+
+double IdealBits(std::span<const Decision> decisions) {
+  double bits = 0;
+  for (const Decision& decision : decisions) bits += BitCost(decision.probability, decision.bit);
+  return bits;
+}
+
+std::vector<std::uint8_t> StreamOf(std::span<const Decision> decisions) {
+  std::vector<BitRecord> bits;
+  bits.reserve(decisions.size());
+  for (const Decision& decision : decisions) bits.push_back(BitRecord{decision.probability, decision.bit});
+  return EncodeBits(bits);
+}
+
+}  // namespace
+
+bool IsScreenSize(std::size_t bytes) { return bytes > 0 && bytes % kRowBytes == 0 && bytes <= kMaxScreenBytes; }
+
+std::vector<Decision> CodeTokens(std::span<const std::uint8_t> screen, std::span<const Token> tokens) {
+  Coder coder;
+  std::size_t cell = 0;
+  for (const Token& token : tokens) {
+    if (token.offset == 0) {
+      coder.Code(kMatchFlag, false);
+      coder.Tree(kCharacterTree, screen[2 * cell]);
+      const std::uint8_t attribute = screen[2 * cell + 1];
+      const bool same = cell > 0 && attribute == screen[2 * cell - 1];
+      coder.Code(kSameAttribute, same);
+      if (!same) coder.Tree(kAttributeTree, attribute);
+      ++cell;
+    } else {
+      coder.Code(kMatchFlag, true);
+      coder.Gamma(kOffsetCode, token.offset);
+      coder.Gamma(kLengthCode, token.length);
+      cell += token.length;
+    }
+  }
+  coder.Code(kMatchFlag, true);
+  coder.Gamma(kOffsetCode, kEndOffset);
+  return std::move(coder.decisions);
+}
+
+PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
+  PackedScreen packed;
+  if (!IsScreenSize(screen.size())) return packed;
+  Costs costs = StartCosts();
+  for (int parse = 0; parse < kMostParses; ++parse) {
+    double reckoned = 0;
+    std::vector<Token> tokens = Parse(screen, costs, kWindow, &reckoned);
+    const std::vector<Decision> decisions = CodeTokens(screen, tokens);
+    std::vector<std::uint8_t> stream = StreamOf(decisions);
+    ++packed.parses;
+    if (packed.ok && stream.size() >= packed.stream.size()) break;
+    packed.ok = true;
+    packed.stream = std::move(stream);
+    packed.tokens = std::move(tokens);
+    packed.reckonedBits = reckoned;
+    packed.idealBits = IdealBits(decisions);
+    packed.decisions = decisions.size();
+    costs = CostsOf(decisions);
+  }
+  return packed;
+}
+
+}  // namespace screen_adaptive
