@@ -8,7 +8,10 @@ namespace {
 // Offsets in reach of the parse: every cell of a 25-row screen and a little more; a taller
 // piece is packed in linear time per cell with matches up to this far back.
 constexpr std::size_t kWindow = 4096;
-constexpr int kMostParses = 8;
+// The parses tried: a screen gains a little from each of many; a tall piece takes long each.
+constexpr int kMostParses = 16;
+constexpr int kMostTallParses = 4;
+constexpr std::size_t kScreenBytes = 4000;
 
 struct Coder {
   Table table = StartTable();
@@ -83,13 +86,18 @@ PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
   PackedScreen packed;
   if (!IsScreenSize(screen.size())) return packed;
   Costs costs = StartCosts();
-  for (int parse = 0; parse < kMostParses; ++parse) {
+  const int parses = screen.size() <= kScreenBytes ? kMostParses : kMostTallParses;
+  for (int parse = 0; parse < parses; ++parse) {
     double reckoned = 0;
     std::vector<Token> tokens = Parse(screen, costs, kWindow, &reckoned);
     const std::vector<Decision> decisions = CodeTokens(screen, tokens);
     std::vector<std::uint8_t> stream = StreamOf(decisions);
     ++packed.parses;
-    if (packed.ok && stream.size() >= packed.stream.size()) break;
+    // A parse that does not gain may still lead to one that does: its costs go on.
+    if (packed.ok && stream.size() >= packed.stream.size()) {
+      costs = CostsOf(decisions);
+      continue;
+    }
     packed.ok = true;
     packed.stream = std::move(stream);
     packed.tokens = std::move(tokens);
