@@ -2,6 +2,7 @@
 // viewer.asm it stands for; the tests compare the whole with NASM's assembly of that file.
 #include "com_builder.h"
 
+#include "layout_table.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
@@ -47,33 +48,48 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
   return out;
 }
 
-std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t modelTables) {
-  // %include SCREEN_INCLUDE: the routines, the call code, then each dictionary and stream (or
-  // the table of the segments); for lz and model the call code, the routine it falls into, the
-  // stream.
-  if (result.layout == Layout::kLz || result.layout == Layout::kModel) {
-    const UnpackRoutine& routine =
-        result.layout == Layout::kModel ? ModelRoutine(modelTables) : RoutineFor(result.layout, result.lzOrder);
-    const std::uint16_t entryAt = Address(out);
-    const auto streamAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout) + routine.code.size());
-    const StreamPlace place{0, streamAt, static_cast<std::uint16_t>(result.streams[0].count)};
-    Append(out, CallCode(result.layout, {&place, 1}, entryAt, 0));
-    out.insert(out.end(), routine.code.begin(), routine.code.end());
-    Append(out, result.streams[0].stream);
-    return entryAt;
-  }
+std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables) {
+  return EntryOf(result.layout).appendProgram(out, result, tables);
+}
+
+std::uint16_t AppendFallThrough(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables) {
+  const LayoutEntry& layout = EntryOf(result.layout);
+  const UnpackRoutine& routine = *layout.routines(result.lzOrder, tables).front();
+  const std::uint16_t entryAt = Address(out);
+  const auto streamAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout) + routine.code.size());
+  const StreamPlace place{0, streamAt, static_cast<std::uint16_t>(result.streams[0].count)};
+  Append(out, layout.callCode({&place, 1}, entryAt, 0));
+  out.insert(out.end(), routine.code.begin(), routine.code.end());
+  Append(out, result.streams[0].stream);
+  return entryAt;
+}
+
+namespace {
+
+// The routines in their order; returns the last one's address, the call code's target.
+std::uint16_t AppendRoutines(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables) {
   std::uint16_t routineAt = 0;
-  for (const UnpackRoutine* routine : RoutinesFor(result.layout)) {
-    routineAt = Address(out);  // the last one's is the call code's target
+  for (const UnpackRoutine* routine : EntryOf(result.layout).routines(result.lzOrder, tables)) {
+    routineAt = Address(out);
     out.insert(out.end(), routine->code.begin(), routine->code.end());
   }
+  return routineAt;
+}
+
+}  // namespace
+
+std::uint16_t AppendSegments(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables) {
+  const std::uint16_t routineAt = AppendRoutines(out, result, tables);
   const std::uint16_t entryAt = Address(out);
-  if (result.layout == Layout::kSegments) {
-    const auto tableAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout));
-    Append(out, SegmentsCallCode(tableAt, entryAt, routineAt));
-    Append(out, SegmentTable(result));
-    return entryAt;
-  }
+  const StreamPlace table{0, static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout)), 0};
+  Append(out, EntryOf(result.layout).callCode({&table, 1}, entryAt, routineAt));
+  Append(out, SegmentTable(result));
+  return entryAt;
+}
+
+std::uint16_t AppendCalls(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables) {
+  const std::uint16_t routineAt = AppendRoutines(out, result, tables);
+  const std::uint16_t entryAt = Address(out);
   std::vector<StreamPlace> places;
   std::uint16_t dataAt = static_cast<std::uint16_t>(entryAt + CallCodeBytes(result.layout));
   for (const PackedStream& s : result.streams) {
@@ -84,7 +100,7 @@ std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& 
     dataAt = static_cast<std::uint16_t>(place.stream + s.stream.size());
     places.push_back(place);
   }
-  Append(out, CallCode(result.layout, places, entryAt, routineAt));
+  Append(out, EntryOf(result.layout).callCode(places, entryAt, routineAt));
   for (const PackedStream& s : result.streams) {
     Append(out, s.dictionary);
     Append(out, s.stream);

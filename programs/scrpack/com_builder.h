@@ -17,10 +17,18 @@ struct ViewerOptions {
 
 std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const ViewerOptions& options);
 
-// What BASE.inc assembles to, appended to a .COM's bytes out (org 100h); returns the address of
-// its entry, LABEL_unpack. modelTables: SCREEN_MODEL_TABLES as the program defines it before the
-// include (the model layout's routine differs in it alone).
+// What BASE.inc assembles to, appended to a .COM's bytes out (org 100h), as the layout's entry
+// lays it out; returns the address of its entry, LABEL_unpack. tables: SCREEN_MODEL_TABLES as the
+// program defines it before the include (a routine that takes memory differs in it alone).
 std::uint16_t AppendInclude(std::vector<std::uint8_t>& out, const LayoutResult& result,
-                            std::uint16_t modelTables = kModelTables);
+                            std::uint16_t tables = kModelTables);
+
+// The ways the layouts' entries lay out what the .inc assembles to, with AppendInclude's
+// arguments. Calls: the routines, the call code, then each dictionary and stream; segments: the
+// routine and its loop, the call code, the table; fall-through: the call code, the routine it
+// falls into, the stream.
+std::uint16_t AppendCalls(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables);
+std::uint16_t AppendSegments(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables);
+std::uint16_t AppendFallThrough(std::vector<std::uint8_t>& out, const LayoutResult& result, std::uint16_t tables);
 
 }  // namespace scrpack

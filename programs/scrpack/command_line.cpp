@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "include_writer.h"
+#include "layout_table.h"
 
 namespace scrpack {
 namespace {
@@ -47,6 +48,27 @@ struct ArgumentReader {
     return true;
   }
 };
+
+// "interleaved, planes, ...": every layout's name.
+std::string LayoutNames() {
+  std::string names;
+  for (const Layout layout : kLayouts) names += (names.empty() ? "" : ", ") + std::string(LayoutName(layout));
+  return names;
+}
+
+// --help's lines of each layout: its name, then its words, their further lines under the first.
+std::string LayoutHelpLines() {
+  const std::string indent(23, ' ');
+  std::string text;
+  for (const LayoutEntry& entry : LayoutEntries()) {
+    std::string name(entry.name);
+    name.resize(13, ' ');
+    text += indent + name;
+    for (const char c : entry.help) text += c == '\n' ? "\n" + indent + std::string(13, ' ') : std::string(1, c);
+    text += "\n";
+  }
+  return text;
+}
 
 // 1 to kFastestScroll, or 0 for anything else.
 int ScrollRate(const std::string& value) {
@@ -103,7 +125,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       } else if (const auto layout = LayoutFromName(value)) {
         o.layout = layout;
       } else {
-        reader.problem = "unknown layout '" + value + "' (interleaved, planes, segments, lz, model or auto)";
+        reader.problem = "unknown layout '" + value + "' (" + LayoutNames() + " or auto)";
       }
     } else if (reader.Value(kInputOption, value)) {
       if (!reader.problem.empty() || value == "auto") {
@@ -115,7 +137,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       }
     } else if (reader.Value(kLabelOption, value)) {
       if (reader.problem.empty() && !IsPlainLabel(value))
-        reader.problem = value == "varnox" || value == "screen_lz" || value == "screen_model"
+        reader.problem = GivesRoutineName(value)
                              ? "the label '" + value + "' would give " + value + "_unpack, the routine's own name"
                              : "the label '" + value + "' is no plain NASM name (a letter or _, then letters, digits, _)";
       o.label = value;
@@ -152,7 +174,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string HelpText() {
-  return "Usage: scrpack [options] INPUT\n"
+  return std::string("Usage: scrpack [options] INPUT\n"
          "Packs an 80x25 DOS text screen into BASE.inc, a NASM include that puts it at ES:DI\n"
          "with one call, and with --com also into BASE.COM, a DOS viewer of it.\n"
          "\n"
@@ -169,14 +191,9 @@ std::string HelpText() {
          "                       iCE colours (by default it then shows bright backgrounds)\n"
          "      --same-look      rewrite colours no one can see (the foreground of blanks, the\n"
          "                       background of full blocks, blink on a blank) so that the\n"
-         "                       screen packs smaller and looks the same\n"
-         "  -l, --layout NAME    interleaved (one stream, at most 12 distinct bytes),\n"
-         "                       planes (characters and attributes, at most 12 each),\n"
-         "                       segments (each plane in segments of at most 12 values:\n"
-         "                       every screen fits), lz (one LZ stream: every screen fits),\n"
-         "                       model (one context-mixing stream: every screen fits; its\n"
-         "                       unpacker takes 80 KiB of memory after the program's 64 KiB)\n"
-         "                       or auto (default: the smallest whole)\n"
+         "                       screen packs smaller and looks the same\n") +
+         "  -l, --layout NAME    auto (default: the smallest whole) or one of:\n" +
+         LayoutHelpLines() +
          "  -i, --input KIND     ansi, raw, listing or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"

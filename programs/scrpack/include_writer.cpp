@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "layout_table.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
@@ -128,124 +129,29 @@ std::string SharedRoutineLines(const LayoutResult& result, const UnpackRoutine& 
   return t;
 }
 
-// The lz layout's .inc: its header, then the call code, which falls into the routine the first
-// time an intro includes it and jumps to it after that, then the stream.
-std::string LzText(const LayoutResult& result, const IncludeFacts& facts) {
-  const UnpackRoutine& routine = RoutineFor(result.layout, result.lzOrder);
-  const bool planes = result.lzOrder == screen_lz::Order::kPlanes;
-  const std::string entry = EntryLabel(facts.label);
-  const std::size_t bytes = result.streams[0].count;
-  std::string t;
-  t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
-       facts.inputName + ", packed by scrpack in the lz layout\n";
-  t += std::string("; (") + (planes ? "the characters, then the attributes" : "the screen bytes in their order") +
-       ", as one screen LZ stream).\n";
-  t += facts.headerLines;
-  t += ";\n";
-  t += HowToCall(facts.fileName, entry, bytes);
-  t += "; It returns DI advanced by " + std::to_string(bytes + (planes ? 1 : 0)) +
-       ". AX, BX, CX, DL, SI and the flags change; DH, BP, SP and\n";
-  t += "; the segment registers are kept. Stack: " + std::string(planes ? "10" : "6") +
-       " bytes, the call's return address included.\n";
-  t += "; The stream holds its own end: it writes the screen's bytes and no others.\n";
-  t += ";\n";
-  t += SharedRoutineLines(result, routine, entry);
-  return t + FallThroughText(result, facts, routine);
-}
-
-// The model layout's .inc: its header (with the memory the routine takes and its time), then
-// the call code and the routine as for lz, then the stream.
-std::string ModelText(const LayoutResult& result, const IncludeFacts& facts) {
-  const UnpackRoutine& routine = RoutineFor(result.layout);
-  const std::string entry = EntryLabel(facts.label);
-  const std::size_t bytes = result.streams[0].count;
-  std::string t;
-  t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
-       facts.inputName + ", packed by scrpack in the model layout\n";
-  t += "; (the attributes, then the characters, as one screen model stream: a context-mixing model\n";
-  t += "; of the screen's bits with a range coder).\n";
-  t += facts.headerLines;
-  t += ";\n";
-  t += HowToCall(facts.fileName, entry, bytes);
-  t += "; It returns DI advanced by " + std::to_string(bytes) +
-       ". AX, BX, CX, DX, BP, SI and the flags change; SP and the\n";
-  t += "; segment registers are kept. Stack: " + std::to_string(kModelStackBytes) +
-       " bytes, the call's return address (the routine runs on a\n";
-  t += "; stack of its own in its memory, which interrupts use while it runs).\n";
-  t += "; The stream holds its own byte count: it writes the screen's bytes and no others.\n";
-  t += ";\n";
-  t += "; Memory: " + std::to_string(kModelMemoryBytes) +
-       " bytes (64 KiB of counters, then 16 KiB of tables, weights, state and stack)\n";
-  t += "; from the segment CS + SCREEN_MODEL_TABLES paragraphs (1000h unless defined: the 64 KiB\n";
-  t += "; after a .COM's own segment, and 16 KiB beyond), built at each call. To move them,\n";
-  t += ";     %define SCREEN_MODEL_TABLES 2000h\n";
-  t += "; (or another number of paragraphs) before the first %include of a model screen.\n";
-  if (bytes != 25 * screen_lz::kRowBytes)
-    t += "; Rows unpacked into the 64 KiB after the program's segment want them beyond: 2000h (as the\n"
-         "; viewer scrpack writes has them).\n";
-  t += "; Time: " + std::string(kModelUnpackTime) +
-       " for 80x25 at DOSBox cycles=fixed 3000 (a taller piece takes longer).\n";
-  t += ";\n";
-  t += SharedRoutineLines(result, routine, entry);
-  return t + FallThroughText(result, facts, routine);
-}
-
-}  // namespace
-
-std::string LabelFromBaseName(std::string_view baseName) {
-  std::string label;
-  for (const char c : baseName) label += IsLabelCharacter(c) ? c : '_';
-  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0 || !IsPlainLabel(label))
-    label = "s_" + label;
-  return label;
-}
-
-bool IsPlainLabel(std::string_view label) {
-  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0) return false;
-  // varnox_unpack, screen_lz_unpack and screen_model_unpack are routines' own names.
-  if (label == "varnox" || label == "screen_lz" || label == "screen_model") return false;
-  for (const char c : label)
-    if (!IsLabelCharacter(c)) return false;
-  return true;
-}
-
-std::string EntryLabel(const std::string& label) { return label + "_unpack"; }
-
-std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
-  if (result.layout == Layout::kLz) return LzText(result, facts);
-  if (result.layout == Layout::kModel) return ModelText(result, facts);
+// The sizes, the routines and the data of an .inc of varnox streams: each routine behind its
+// guard, the counts, the call code and each stream's dictionary and bitstream, or the table of
+// the segments.
+std::string VarnoxCode(const LayoutResult& result, const IncludeFacts& facts, bool segments) {
   const std::vector<const UnpackRoutine*> routines = RoutinesFor(result.layout);
   const std::string entry = EntryLabel(facts.label);
-  const bool planes = result.layout == Layout::kPlanes;
-  const bool segments = result.layout == Layout::kSegments;
+  const bool planes = result.streams.size() > 1 && !segments;
   std::size_t streamBytes = 0;
   std::size_t dictionaryBytes = 0;
+  std::size_t bytes = 0;  // 4000, or the rows of a piece taller than the screen
   for (const PackedStream& s : result.streams) {
     streamBytes += s.stream.size();
     dictionaryBytes += s.dictionary.size();
+    bytes += s.count;
   }
-  std::size_t bytes = 0;  // 4000, or the rows of a piece taller than the screen
-  for (const PackedStream& s : result.streams) bytes += s.count;
   const std::size_t rows = bytes / screen_lz::kRowBytes;
-  const bool tall = rows != 25;
-  std::string t;
-  t += "; " + facts.fileName + ": the 80x" + std::to_string(rows) + " text screen of " + facts.inputName +
-       ", packed by scrpack in the " + std::string(LayoutName(result.layout)) + " layout.\n";
-  t += facts.headerLines;
-  t += ";\n";
-  t += HowToCall(facts.fileName, entry, bytes);
-  t += "; It returns DI advanced by " + std::to_string(bytes) + ". AX, BX, CX, DL, SI";
-  t += planes || segments ? " and the flags change; DH, BP" : ", BP and the flags change; DH";
-  t += ", SP and\n; the segment registers are kept. Stack: ";
-  t += segments ? "10" : "8";
-  t += " bytes, the call's return address included.\n";
-  t += ";\n";
   std::string codeParts;
   std::string shared;
   for (const UnpackRoutine* routine : routines) {
     codeParts += std::string(routine->label) + " " + std::to_string(routine->code.size()) + ", ";
     shared += (shared.empty() ? "" : " and ") + std::string(routine->label);
   }
+  std::string t;
   t += "; " + std::to_string(streamBytes) + " bytes of streams, " + std::to_string(dictionaryBytes) +
        " of dictionaries, " +
        (segments ? std::to_string(result.tableBytes) + " of the segments' headers and ends, " : "") +
@@ -261,7 +167,7 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
     if (!routine->source.empty() && routine->source.back() != '\n') t += "\n";
     t += "%endif\n\n";
   }
-  if (tall)
+  if (rows != 25)
     t += Padded(facts.label + "_rows", 24) + "equ     " + std::to_string(rows) + "    ; rows of 160 bytes, the top row first\n\n";
   if (segments) return t + SegmentsText(result, facts.label);
   for (const PackedStream& s : result.streams)
@@ -294,6 +200,63 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
     t += DataLines(s.stream);
   }
   return t;
+}
+
+}  // namespace
+
+std::string LabelFromBaseName(std::string_view baseName) {
+  std::string label;
+  for (const char c : baseName) label += IsLabelCharacter(c) ? c : '_';
+  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0 || !IsPlainLabel(label))
+    label = "s_" + label;
+  return label;
+}
+
+bool IsPlainLabel(std::string_view label) {
+  if (label.empty() || std::isdigit(static_cast<unsigned char>(label[0])) != 0) return false;
+  for (const char c : label)
+    if (!IsLabelCharacter(c)) return false;
+  return !GivesRoutineName(label);
+}
+
+bool GivesRoutineName(std::string_view label) {
+  const std::string entry = EntryLabel(std::string(label));
+  for (const LayoutEntry& e : LayoutEntries())
+    for (const screen_lz::Order order : {screen_lz::Order::kInterleaved, screen_lz::Order::kPlanes})
+      for (const UnpackRoutine* routine : e.routines(order, kModelTables))
+        if (routine->label == entry) return true;
+  return false;
+}
+
+std::string EntryLabel(const std::string& label) { return label + "_unpack"; }
+
+std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
+  const LayoutEntry& layout = EntryOf(result.layout);
+  std::size_t bytes = 0;  // 4000, or the rows of a piece taller than the screen
+  for (const PackedStream& s : result.streams) bytes += s.count;
+  std::string t;
+  t += "; " + facts.fileName + ": the 80x" + std::to_string(bytes / screen_lz::kRowBytes) + " text screen of " +
+       facts.inputName + ", packed by scrpack in the " + std::string(layout.name) + " layout" +
+       layout.includeTitle(result);
+  t += facts.headerLines;
+  t += ";\n";
+  t += HowToCall(facts.fileName, EntryLabel(facts.label), bytes);
+  t += layout.includeNotes(result);
+  t += ";\n";
+  return t + layout.includeCode(result, facts);
+}
+
+std::string IncludeCalls(const LayoutResult& result, const IncludeFacts& facts) {
+  return VarnoxCode(result, facts, false);
+}
+
+std::string IncludeSegments(const LayoutResult& result, const IncludeFacts& facts) {
+  return VarnoxCode(result, facts, true);
+}
+
+std::string IncludeFallThrough(const LayoutResult& result, const IncludeFacts& facts) {
+  const UnpackRoutine& routine = RoutineFor(result.layout, result.lzOrder);
+  return SharedRoutineLines(result, routine, EntryLabel(facts.label)) + FallThroughText(result, facts, routine);
 }
 
 }  // namespace scrpack

@@ -16,9 +16,11 @@ namespace scrpack {
 // label) gets "s_" before it.
 std::string LabelFromBaseName(std::string_view baseName);
 // A label given by the user must be a plain NASM name: a letter or "_", then letters, digits
-// and "_"; and not "varnox", "screen_lz" or "screen_model", whose LABEL_unpack would be a
-// routine's own name.
+// and "_"; and not one whose LABEL_unpack would be a routine's own name ("varnox", "screen_lz",
+// "screen_model").
 bool IsPlainLabel(std::string_view label);
+// Whether LABEL_unpack is the name of one of the layouts' routines.
+bool GivesRoutineName(std::string_view label);
 
 struct IncludeFacts {
   std::string fileName;   // the .inc's own name, for its first line
@@ -27,7 +29,18 @@ struct IncludeFacts {
   std::string headerLines;  // comment lines of the art's record (title, author, group), or none
 };
 
+// The whole .inc: its first line, the record's lines and how to call it, then what the layout's
+// entry says.
 std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts);
+
+// The sizes, code and data of the .inc of the layouts' entries. Calls: the varnox routines
+// behind their guards, the call code calling one of them for each stream, each stream's
+// dictionary and bitstream; segments: the routine and its loop, and the table of the segments;
+// fall-through: the call code, which falls into the routine the first time an intro includes
+// it and jumps to it after that, then the stream.
+std::string IncludeCalls(const LayoutResult& result, const IncludeFacts& facts);
+std::string IncludeSegments(const LayoutResult& result, const IncludeFacts& facts);
+std::string IncludeFallThrough(const LayoutResult& result, const IncludeFacts& facts);
 
 // The name of the routine the .inc defines, as an intro calls it.
 std::string EntryLabel(const std::string& label);

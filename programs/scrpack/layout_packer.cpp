@@ -9,6 +9,7 @@
 #include "model_unpack.h"
 #include "screen_model.h"
 #include "screen_unpack.h"
+#include "layout_table.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
@@ -30,16 +31,8 @@ struct StreamShape {
   std::size_t stride;
 };
 
-std::vector<StreamShape> ShapesOf(Layout layout) {
-  switch (layout) {
-    case Layout::kInterleaved: return {{"screen", "", 0, 1}};
-    case Layout::kPlanes:
-    case Layout::kSegments: return {{"characters", "char", 0, 2}, {"attributes", "attr", 1, 2}};
-    case Layout::kLz:
-    case Layout::kModel: return {{"screen", "", 0, 1}};
-  }
-  return {};
-}
+constexpr StreamShape kScreenShape[] = {{"screen", "", 0, 1}};
+constexpr StreamShape kPlaneShapes[] = {{"characters", "char", 0, 2}, {"attributes", "attr", 1, 2}};
 
 int CountDistinct(std::span<const std::uint8_t> bytes) {
   std::array<bool, 256> seen{};
@@ -236,20 +229,19 @@ std::string VerifyModelRows(const LayoutResult& result, std::span<const std::uin
   return CompareRows(out.bytes, rows);
 }
 
-LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen) {
-  if (layout == Layout::kLz) return PackLz(screen);
-  if (layout == Layout::kModel) return PackModel(screen);
-  if (layout == Layout::kSegments) {
-    const std::vector<std::uint8_t> characters = PlaneOf(screen, 0);
-    const std::vector<std::uint8_t> attributes = PlaneOf(screen, 1);
-    return PackSegmentsAt(screen, SegmentStarts(characters, CutRule::kCheapest),
-                          SegmentStarts(attributes, CutRule::kCheapest));
-  }
+LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen) { return EntryOf(layout).pack(screen); }
+
+namespace {
+
+// A layout of varnox streams, one for each shape, each with its dictionary; perPlane: the
+// words the reason a screen does not fit ends with.
+LayoutResult PackVarnoxStreams(Layout layout, std::span<const StreamShape> shapes, std::span<const std::uint8_t> screen,
+                               const char* perPlane) {
   LayoutResult result;
   result.layout = layout;
   result.unpackerBytes = UnpackerBytes(layout);
   std::string tooMany;
-  for (const StreamShape& shape : ShapesOf(layout)) {
+  for (const StreamShape& shape : shapes) {
     PackedStream packed;
     packed.role = shape.role;
     packed.labelPart = shape.labelPart;
@@ -270,14 +262,28 @@ LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen) {
     result.streams.push_back(std::move(packed));
   }
   if (!tooMany.empty()) {
-    result.whyNot = tooMany + ", at most " + std::to_string(kMaxValues) +
-                    (layout == Layout::kInterleaved ? "" : " in a plane");
+    result.whyNot = tooMany + ", at most " + std::to_string(kMaxValues) + perPlane;
     result.streams.clear();
     result.dataBytes = 0;
     return result;
   }
   result.fits = true;
   return result;
+}
+
+}  // namespace
+
+LayoutResult PackInterleaved(std::span<const std::uint8_t> screen) {
+  return PackVarnoxStreams(Layout::kInterleaved, kScreenShape, screen, "");
+}
+
+LayoutResult PackPlanes(std::span<const std::uint8_t> screen) {
+  return PackVarnoxStreams(Layout::kPlanes, kPlaneShapes, screen, " in a plane");
+}
+
+LayoutResult PackSegments(std::span<const std::uint8_t> screen) {
+  return PackSegmentsAt(screen, SegmentStarts(PlaneOf(screen, 0), CutRule::kCheapest),
+                        SegmentStarts(PlaneOf(screen, 1), CutRule::kCheapest));
 }
 
 std::vector<std::uint8_t> PlaneOf(std::span<const std::uint8_t> screen, std::size_t first) { return Plane(screen, first, 2); }
@@ -301,7 +307,7 @@ LayoutResult PackSegmentsAt(std::span<const std::uint8_t> screen, std::span<cons
   LayoutResult result;
   result.layout = Layout::kSegments;
   result.unpackerBytes = UnpackerBytes(Layout::kSegments);
-  const std::vector<StreamShape> shapes = ShapesOf(Layout::kSegments);
+  const std::span<const StreamShape> shapes = kPlaneShapes;
   const std::span<const std::size_t> startsOf[2] = {characterStarts, attributeStarts};
   for (std::size_t p = 0; p < 2; ++p) {
     const StreamShape& shape = shapes[p];
@@ -371,8 +377,11 @@ const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results) {
 
 std::string VerifyLayout(const LayoutResult& result, std::span<const std::uint8_t> screen) {
   if (!result.fits) return "the layout does not fit";
-  if (result.layout == Layout::kLz) return VerifyLzRows(result, screen);
-  if (result.layout == Layout::kModel) return VerifyModelRows(result, screen);
+  return EntryOf(result.layout).verify(result, screen);
+}
+
+std::string VerifyVarnoxStreams(const LayoutResult& result, std::span<const std::uint8_t> screen) {
+  if (!result.fits) return "the layout does not fit";
   std::vector<std::uint8_t> rebuilt(screen.size());
   std::vector<bool> written(screen.size());
   for (const PackedStream& s : result.streams) {

@@ -56,8 +56,19 @@ struct LayoutResult {
   std::size_t WholeBytes() const { return dataBytes + unpackerBytes; }
 };
 
-// screen: 4000 bytes, or any number of whole rows (160 bytes each) of a piece taller than it.
+// screen: 4000 bytes, or any number of whole rows (160 bytes each) of a piece taller than it;
+// packed as the layout's entry says.
 LayoutResult PackLayout(Layout layout, std::span<const std::uint8_t> screen);
+
+// The packers of the layouts' entries. interleaved: one varnox stream of every byte; planes:
+// the characters and the attributes, each a varnox stream; segments: each plane cut where its
+// table is smallest.
+LayoutResult PackInterleaved(std::span<const std::uint8_t> screen);
+LayoutResult PackPlanes(std::span<const std::uint8_t> screen);
+LayoutResult PackSegments(std::span<const std::uint8_t> screen);
+// The check of the varnox layouts: each stream decoded by the library's decoder, and the
+// streams put back together.
+std::string VerifyVarnoxStreams(const LayoutResult& result, std::span<const std::uint8_t> screen);
 
 // The lz layout of any number of whole rows (160 bytes each; a piece taller than the screen),
 // and its check with the library's unpacker.
@@ -91,8 +102,8 @@ std::vector<std::uint8_t> PlaneOf(std::span<const std::uint8_t> screen, std::siz
 // The first layout of the smallest whole among those that fit, or nullptr when none fits.
 const LayoutResult* SmallestFit(const std::vector<LayoutResult>& results);
 
-// Empty when the streams decode, each to exactly its count, and put back together give the
-// screen; otherwise what differs.
+// Empty when the layout's check (its entry's) finds that the result unpacks to the screen;
+// otherwise what differs.
 std::string VerifyLayout(const LayoutResult& result, std::span<const std::uint8_t> screen);
 
 // How often each value stands on the screen, in one plane or in all 4000 bytes.

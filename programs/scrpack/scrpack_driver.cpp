@@ -169,7 +169,7 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
   const std::vector<std::uint8_t>& packed = options.sameLook ? look.screen : tall.bytes;
   std::vector<LayoutResult> results = PackTallLayouts(packed);
   std::string report = TallInputLines(input, tall.rows) + SauceReportLines(sauce, blink, options.com) +
-                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results);
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, true);
   const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
   for (const LayoutResult& r : results)
     if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
@@ -244,7 +244,7 @@ int Run(const Options& options) {
   std::vector<LayoutResult> results;
   for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, packed));
   std::string report = InputLines(input, census) + SauceReportLines(sauce, blink, options.com) +
-                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results);
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, true);
   const LayoutResult* chosen = nullptr;
   if (options.layout) {
     for (const LayoutResult& r : results)

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "layout_table.h"
+
 namespace scrpack {
 namespace {
 
@@ -78,16 +80,6 @@ std::string PlaneSums(const LayoutResult& r, std::size_t (*bytesOf)(const Packed
   return std::to_string(sums[0]) + " + " + std::to_string(sums[1]);
 }
 
-std::string SegmentsLine(const LayoutResult& r) {
-  std::size_t segments[2] = {0, 0};
-  for (const PackedStream& s : r.streams) ++segments[s.firstOffset % 2];
-  return std::to_string(segments[0]) + " + " + std::to_string(segments[1]) + " segments, " +
-         PlaneSums(r, [](const PackedStream& s) { return s.stream.size(); }) + " bytes of streams, " +
-         PlaneSums(r, [](const PackedStream& s) { return s.dictionary.size(); }) + " of dictionaries, " +
-         std::to_string(r.tableBytes) + " of table, " + std::to_string(r.unpackerBytes) + " of unpacker: " +
-         std::to_string(r.WholeBytes()) + " bytes\n" + SegmentLines(r);
-}
-
 }  // namespace
 
 std::string InputLines(const InputFacts& input, const ScreenCensus& census) {
@@ -102,45 +94,42 @@ std::string InputLines(const InputFacts& input, const ScreenCensus& census) {
   return text;
 }
 
-std::string LayoutLines(const std::vector<LayoutResult>& results) {
+std::string LayoutLines(const std::vector<LayoutResult>& results, bool verbose) {
   std::string text;
   for (const LayoutResult& r : results) {
-    text += "layout " + std::string(LayoutName(r.layout)) + ": ";
-    if (!r.fits) {
-      text += "does not fit (" + r.whyNot + ")\n";
-      continue;
-    }
-    if (r.layout == Layout::kSegments) {
-      text += SegmentsLine(r);
-      continue;
-    }
-    if (r.layout == Layout::kLz) {
-      const bool planes = r.lzOrder == screen_lz::Order::kPlanes;
-      text += std::to_string(r.dataBytes) + " bytes of stream (" +
-              (planes ? "characters, then attributes" : "screen order") + "), " + std::to_string(r.unpackerBytes) +
-              " of unpacker: " + std::to_string(r.WholeBytes()) + " bytes (" +
-              (planes ? "in screen order " : "as characters, then attributes, ") +
-              std::to_string(r.lzOtherOrderWhole) + ")\n";
-      continue;
-    }
-    if (r.layout == Layout::kModel) {
-      text += std::to_string(r.dataBytes) + " bytes of stream, " + std::to_string(r.unpackerBytes) +
-              " of unpacker: " + std::to_string(r.WholeBytes()) + " bytes\n";
-      continue;
-    }
-    std::vector<std::string> streams;
-    std::vector<std::string> dictionaries;
-    for (const PackedStream& s : r.streams) {
-      streams.push_back(std::to_string(s.stream.size()));
-      dictionaries.push_back(std::to_string(s.dictionary.size()));
-    }
-    const bool one = r.streams.size() == 1;
-    text += Join(streams, " + ") + (one ? " bytes of stream, " : " bytes of streams, ") +
-            Join(dictionaries, " + ") + (one ? " of dictionary, " : " of dictionaries, ") +
-            std::to_string(r.unpackerBytes) + " of unpacker: " + std::to_string(r.WholeBytes()) +
-            " bytes\n";
+    const LayoutEntry& layout = EntryOf(r.layout);
+    text += "layout " + std::string(layout.name) + ": ";
+    text += r.fits ? layout.reportLine(r, verbose) : "does not fit (" + r.whyNot + ")\n";
   }
   return text;
+}
+
+std::string VarnoxStreamsReportLine(const LayoutResult& r, bool /*verbose*/) {
+  std::vector<std::string> streams;
+  std::vector<std::string> dictionaries;
+  for (const PackedStream& s : r.streams) {
+    streams.push_back(std::to_string(s.stream.size()));
+    dictionaries.push_back(std::to_string(s.dictionary.size()));
+  }
+  const bool one = r.streams.size() == 1;
+  return Join(streams, " + ") + (one ? " bytes of stream, " : " bytes of streams, ") + Join(dictionaries, " + ") +
+         (one ? " of dictionary, " : " of dictionaries, ") + std::to_string(r.unpackerBytes) +
+         " of unpacker: " + std::to_string(r.WholeBytes()) + " bytes\n";
+}
+
+std::string SegmentsReportLine(const LayoutResult& r, bool verbose) {
+  std::size_t segments[2] = {0, 0};
+  for (const PackedStream& s : r.streams) ++segments[s.firstOffset % 2];
+  return std::to_string(segments[0]) + " + " + std::to_string(segments[1]) + " segments, " +
+         PlaneSums(r, [](const PackedStream& s) { return s.stream.size(); }) + " bytes of streams, " +
+         PlaneSums(r, [](const PackedStream& s) { return s.dictionary.size(); }) + " of dictionaries, " +
+         std::to_string(r.tableBytes) + " of table, " + std::to_string(r.unpackerBytes) + " of unpacker: " +
+         std::to_string(r.WholeBytes()) + " bytes\n" + (verbose ? SegmentLines(r) : "");
+}
+
+std::string OneStreamReportLine(const LayoutResult& r, bool /*verbose*/) {
+  return std::to_string(r.dataBytes) + " bytes of stream, " + std::to_string(r.unpackerBytes) + " of unpacker: " +
+         std::to_string(r.WholeBytes()) + " bytes\n";
 }
 
 std::string ChoiceLines(const LayoutResult& chosen, bool forced) {
@@ -152,9 +141,14 @@ std::string ChoiceLines(const LayoutResult& chosen, bool forced) {
 }
 
 std::string NoFitLines(const ScreenCensus& census, Layout wanted) {
-  std::string text = "what to change (rows and columns from 1):\n";
-  if (wanted == Layout::kInterleaved)
-    return text + RarestLine("screen bytes", census.bytes, false);
+  const auto whatToChange = EntryOf(wanted).whatToChange;
+  return "what to change (rows and columns from 1):\n" + (whatToChange ? whatToChange(census) : "");
+}
+
+std::string ScreenBytesToChange(const ScreenCensus& census) { return RarestLine("screen bytes", census.bytes, false); }
+
+std::string PlaneValuesToChange(const ScreenCensus& census) {
+  std::string text;
   if (census.characters.distinct > kMaxValues) text += RarestLine("characters", census.characters, true);
   if (census.attributes.distinct > kMaxValues) text += RarestLine("attributes", census.attributes, false);
   return text;

@@ -22,12 +22,21 @@ struct InputFacts {
 };
 
 std::string InputLines(const InputFacts& input, const ScreenCensus& census);
-std::string LayoutLines(const std::vector<LayoutResult>& results);
+// Every layout's line, as its entry writes it; verbose: with the lines of each segment.
+std::string LayoutLines(const std::vector<LayoutResult>& results, bool verbose);
+// The layouts' report lines (see LayoutEntry::reportLine). Varnox streams: each stream's and
+// dictionary's bytes; segments: the segments of each plane and what they hold, and (verbose)
+// one line for each segment; one stream: its bytes.
+std::string VarnoxStreamsReportLine(const LayoutResult& r, bool verbose);
+std::string SegmentsReportLine(const LayoutResult& r, bool verbose);
+std::string OneStreamReportLine(const LayoutResult& r, bool verbose);
 // The chosen layout and its size; forced tells whether --layout asked for it.
 std::string ChoiceLines(const LayoutResult& chosen, bool forced);
-// Which values keep the screen from fitting: the rarest characters and attributes beyond 12
-// (for planes), or the rarest screen bytes (when only interleaved was asked for).
+// Which values keep the screen from fitting the layout asked for, as its entry says: the rarest
+// characters and attributes beyond 12 (for planes), or the rarest screen bytes (interleaved).
 std::string NoFitLines(const ScreenCensus& census, Layout wanted);
+std::string ScreenBytesToChange(const ScreenCensus& census);
+std::string PlaneValuesToChange(const ScreenCensus& census);
 std::string WrittenLines(const std::vector<std::pair<std::string, std::size_t>>& files);
 
 }  // namespace scrpack

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "com_builder.h"
+#include "layout_table.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
@@ -180,10 +181,9 @@ std::vector<std::uint8_t> TallViewerProgram(const LayoutResult& result, const Ta
   const auto rows = static_cast<std::uint16_t>(bytes / 160);
   std::vector<std::uint8_t> out(kViewerCode.begin(), kViewerCode.end());
   // The paragraphs from CS + 1000h on that must be the program's: the rows', or up to the end
-  // of the model routine's tables.
-  const std::size_t paragraphs = result.layout == Layout::kModel
-                                     ? kTallModelTables - 0x1000 + (kModelMemoryBytes + 15) / 16
-                                     : (rows * 160U + 15) / 16;
+  // of the memory the routine takes from CS + kTallModelTables on.
+  const std::size_t memory = EntryOf(result.layout).memoryBytes;
+  const std::size_t paragraphs = memory > 0 ? kTallModelTables - 0x1000 + (memory + 15) / 16 : (rows * 160U + 15) / 16;
   SetWord(out, kParagraphsAt, static_cast<std::uint16_t>(paragraphs));
   out[kBlinkAt] = options.noBlink ? 0 : 1;
   SetWord(out, kScrollAt, static_cast<std::uint16_t>(options.scroll * 80));

@@ -1,6 +1,8 @@
 // The unpacker routines and the call code of one screen (see header).
 #include "unpacker_code.h"
 
+#include "layout_table.h"
+
 namespace scrpack {
 namespace {
 
@@ -172,24 +174,31 @@ struct Emitter {
 
 }  // namespace
 
-const UnpackRoutine& RoutineFor(Layout layout, screen_lz::Order order) {
+const UnpackRoutine& VarnoxRoutine() {
   static const UnpackRoutine kSmall{"varnox_unpack", "VARNOX_UNPACK_INCLUDED", kSmallUnpackCode,
                                     kSmallUnpackSource, ""};
+  return kSmall;
+}
+
+const UnpackRoutine& VarnoxStride2Routine() {
   static const UnpackRoutine kStride2{"varnox_unpack_stride2", "VARNOX_UNPACK_STRIDE2_INCLUDED",
                                       kStride2UnpackCode, kStride2UnpackSource, ""};
+  return kStride2;
+}
+
+const UnpackRoutine& VarnoxSegmentsLoop() {
+  static const UnpackRoutine kLoop{"varnox_unpack_segments", "VARNOX_UNPACK_SEGMENTS_INCLUDED", kSegmentsLoopCode,
+                                   kSegmentsLoopSource, ""};
+  return kLoop;
+}
+
+const UnpackRoutine& ScreenLzRoutine(screen_lz::Order order) {
   static const UnpackRoutine kLz{"screen_lz_unpack", "SCREEN_LZ_UNPACK_INCLUDED", kScreenLzUnpackCode,
                                  kScreenLzUnpackSource, "%assign SCREEN_LZ_STRIDE 1\n"};
   static const UnpackRoutine kLzPlanes{"screen_lz_unpack_planes", "SCREEN_LZ_UNPACK_PLANES_INCLUDED",
                                        kScreenLzPlanesUnpackCode, kScreenLzUnpackSource,
                                        "%assign SCREEN_LZ_STRIDE 2\n"};
-  switch (layout) {
-    case Layout::kInterleaved: return kSmall;
-    case Layout::kPlanes:
-    case Layout::kSegments: return kStride2;
-    case Layout::kLz: return order == screen_lz::Order::kPlanes ? kLzPlanes : kLz;
-    case Layout::kModel: return ModelRoutine(kModelTables);
-  }
-  return kSmall;
+  return order == screen_lz::Order::kPlanes ? kLzPlanes : kLz;
 }
 
 const UnpackRoutine& ModelRoutine(std::uint16_t tables) {
@@ -202,39 +211,49 @@ const UnpackRoutine& ModelRoutine(std::uint16_t tables) {
   return tables == kTallModelTables ? kTallModel : kModel;
 }
 
+const UnpackRoutine& RoutineFor(Layout layout, screen_lz::Order order) { return *RoutinesFor(layout, order).front(); }
+
 std::vector<const UnpackRoutine*> RoutinesFor(Layout layout, screen_lz::Order order) {
-  static const UnpackRoutine kLoop{"varnox_unpack_segments", "VARNOX_UNPACK_SEGMENTS_INCLUDED", kSegmentsLoopCode,
-                                   kSegmentsLoopSource, ""};
-  if (layout == Layout::kSegments) return {&RoutineFor(layout), &kLoop};
-  return {&RoutineFor(layout, order)};
+  return EntryOf(layout).routines(order, kModelTables);
 }
 
 std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
                                    std::uint16_t at, std::uint16_t routine) {
+  return EntryOf(layout).callCode(streams, at, routine);
+}
+
+std::vector<std::uint8_t> OneStreamCallCode(std::span<const StreamPlace> streams, std::uint16_t at,
+                                            std::uint16_t routine) {
   Emitter out{{}, at};
-  switch (layout) {
-    case Layout::kInterleaved:
-      out.UnpackOne(streams[0], routine);
-      break;
-    case Layout::kSegments:
-      return SegmentsCallCode(streams.empty() ? 0 : streams[0].stream, at, routine);
-    case Layout::kLz:
-    case Layout::kModel:
-      // The routine stands right behind, and its ret is the screen's.
-      out.MovImmediate(kMovSi, streams.empty() ? 0 : streams[0].stream);
-      return out.bytes;
-    case Layout::kPlanes:
-      // The characters from DI on, the attributes from DI+1 on; the stride-2 routine leaves DI
-      // 4000 past where it began, so the start is kept on the stack in between.
-      out.Byte(kPushDi);
-      out.UnpackOne(streams[0], routine);
-      out.Byte(kPopDi);
-      out.Byte(kIncDi);
-      out.UnpackOne(streams[1], routine);
-      out.Byte(kDecDi);
-      break;
-  }
+  out.UnpackOne(streams.empty() ? StreamPlace{} : streams[0], routine);
   out.Byte(kRet);
+  return out.bytes;
+}
+
+std::vector<std::uint8_t> TwoPlanesCallCode(std::span<const StreamPlace> streams, std::uint16_t at,
+                                            std::uint16_t routine) {
+  // The stride-2 routine leaves DI 4000 past where it began, so the start is kept on the stack
+  // in between.
+  Emitter out{{}, at};
+  out.Byte(kPushDi);
+  out.UnpackOne(streams.size() > 0 ? streams[0] : StreamPlace{}, routine);
+  out.Byte(kPopDi);
+  out.Byte(kIncDi);
+  out.UnpackOne(streams.size() > 1 ? streams[1] : StreamPlace{}, routine);
+  out.Byte(kDecDi);
+  out.Byte(kRet);
+  return out.bytes;
+}
+
+std::vector<std::uint8_t> SegmentsTableCallCode(std::span<const StreamPlace> streams, std::uint16_t at,
+                                                std::uint16_t routine) {
+  return SegmentsCallCode(streams.empty() ? 0 : streams[0].stream, at, routine);
+}
+
+std::vector<std::uint8_t> FallThroughCallCode(std::span<const StreamPlace> streams, std::uint16_t at,
+                                              std::uint16_t /*routine*/) {
+  Emitter out{{}, at};
+  out.MovImmediate(kMovSi, streams.empty() ? 0 : streams[0].stream);
   return out.bytes;
 }
 
@@ -245,11 +264,7 @@ std::vector<std::uint8_t> SegmentsCallCode(std::uint16_t table, std::uint16_t at
   return out.bytes;
 }
 
-std::size_t CallCodeBytes(Layout layout) {
-  if (layout == Layout::kSegments) return SegmentsCallCode(0, sizeof kSegmentsLoopCode, 0).size();
-  const StreamPlace none[2] = {};
-  return CallCode(layout, none, 0, 0).size();
-}
+std::size_t CallCodeBytes(Layout layout) { return EntryOf(layout).callCode({}, 0, 0).size(); }
 
 std::size_t UnpackerBytes(Layout layout, screen_lz::Order order) {
   std::size_t bytes = CallCodeBytes(layout);

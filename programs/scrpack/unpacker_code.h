@@ -57,17 +57,35 @@ struct StreamPlace {
 };
 
 // The bytes of the call code at address at, the routine's entry at routine, for the streams of
-// the layout in order: ES:DI in, DI advanced by 4000 out, as the .inc says. For segments the
-// one place given is the table's (in its stream), and routine is the loop's entry: it is
-// SegmentsCallCode. For lz and model it is SI = the stream alone: the routine follows it directly.
+// the layout in order: ES:DI in, DI advanced by the bytes written out, as the .inc says (the
+// layout's entry makes it). For segments the one place given is the table's (in its stream),
+// and routine is the loop's entry. For lz and model it is SI = the stream alone: the routine
+// follows it directly.
 std::vector<std::uint8_t> CallCode(Layout layout, std::span<const StreamPlace> streams,
                                    std::uint16_t at, std::uint16_t routine);
-// The call code of a screen in the segments layout at address at: SI = the table, then on to
-// the loop at loop, which returns to the screen's caller.
-std::vector<std::uint8_t> SegmentsCallCode(std::uint16_t table, std::uint16_t at, std::uint16_t loop);
 // The size of the call code, which no address changes (in the segments layout it stands
 // directly behind the loop).
 std::size_t CallCodeBytes(Layout layout);
+
+// The call codes the layouts' entries are made of, each with CallCode's arguments.
+// One varnox stream, every byte: SI, BX, CX, call, ret.
+std::vector<std::uint8_t> OneStreamCallCode(std::span<const StreamPlace> streams, std::uint16_t at, std::uint16_t routine);
+// Two stride-2 varnox streams, the characters from DI on, the attributes from DI+1 on.
+std::vector<std::uint8_t> TwoPlanesCallCode(std::span<const StreamPlace> streams, std::uint16_t at, std::uint16_t routine);
+// The segments' table (streams[0].stream), handed to the loop at routine.
+std::vector<std::uint8_t> SegmentsTableCallCode(std::span<const StreamPlace> streams, std::uint16_t at, std::uint16_t routine);
+// SI = the stream, and on into the routine, which stands right behind and whose ret is the
+// screen's.
+std::vector<std::uint8_t> FallThroughCallCode(std::span<const StreamPlace> streams, std::uint16_t at, std::uint16_t routine);
+// The call code of a screen in the segments layout at address at: SI = the table, then on to
+// the loop at loop, which returns to the screen's caller.
+std::vector<std::uint8_t> SegmentsCallCode(std::uint16_t table, std::uint16_t at, std::uint16_t loop);
+
+// The routines the layouts' entries are made of.
+const UnpackRoutine& VarnoxRoutine();
+const UnpackRoutine& VarnoxStride2Routine();
+const UnpackRoutine& VarnoxSegmentsLoop();
+const UnpackRoutine& ScreenLzRoutine(screen_lz::Order order);
 
 // What the layout adds as code to an intro: the routines and the call code.
 std::size_t UnpackerBytes(Layout layout, screen_lz::Order order = screen_lz::Order::kInterleaved);
