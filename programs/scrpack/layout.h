@@ -5,7 +5,9 @@
 // may hold any number of values (at most 12 in each segment); lz: the screen as one screen LZ
 // stream (LZ77 with an optimal parse), in screen order or as the characters and then the
 // attributes, whichever costs less with its routine; model: the screen as one screen model stream
-// (a context-mixing model of its bits with a range coder), the attributes and then the characters.
+// (a context-mixing model of its bits with a range coder), the attributes and then the characters;
+// adaptive: the screen as one adaptive screen stream (LZ tokens of whole cells, every decision
+// coded with an adaptive probability).
 // What each layout is made of, for the packer, the writers and the report, is its entry in
 // layout_table.h.
 #pragma once
@@ -18,7 +20,7 @@
 namespace scrpack {
 
 // In the order the report lists them; each has its entry in layout_table.cpp, in this order.
-enum class Layout { kInterleaved, kPlanes, kSegments, kLz, kModel, kEnd };
+enum class Layout { kInterleaved, kPlanes, kSegments, kLz, kModel, kAdaptive, kEnd };
 
 inline constexpr std::size_t kLayoutCount = static_cast<std::size_t>(Layout::kEnd);
 

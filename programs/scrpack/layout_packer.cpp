@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "buffer_pack.h"
+#include "adaptive_pack.h"
+#include "adaptive_unpack.h"
 #include "model_pack.h"
 #include "model_unpack.h"
 #include "screen_model.h"
@@ -192,6 +194,35 @@ LayoutResult PackModel(std::span<const std::uint8_t> screen) {
   return r;
 }
 
+// The adaptive layout: the screen as one adaptive screen stream, which holds its own end.
+LayoutResult PackAdaptive(std::span<const std::uint8_t> screen) {
+  screen_adaptive::PackedScreen packed = screen_adaptive::PackScreen(screen);
+  LayoutResult r;
+  r.layout = Layout::kAdaptive;
+  r.fits = packed.ok;
+  if (!packed.ok) {
+    r.whyNot = std::to_string(screen.size()) + " bytes, not whole rows of at most " +
+               std::to_string(screen_adaptive::kMaxScreenBytes);
+    return r;
+  }
+  // A .COM keeps the routine's table at DS:F800h, which its code and stream must leave free.
+  if (packed.stream.size() > kLargestAdaptiveStream) {
+    r.fits = false;
+    r.whyNot = std::to_string(packed.stream.size()) + " bytes of stream, more than the " +
+               std::to_string(kLargestAdaptiveStream) + " below its table at F800h";
+    return r;
+  }
+  r.unpackerBytes = UnpackerBytes(Layout::kAdaptive);
+  PackedStream s;
+  s.role = "screen";
+  s.labelPart = "";
+  s.count = screen.size();
+  s.stream = std::move(packed.stream);
+  r.dataBytes = s.stream.size();
+  r.streams.push_back(std::move(s));
+  return r;
+}
+
 // Empty when what was unpacked is rows; otherwise where it differs.
 std::string CompareRows(const std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> rows) {
   if (bytes.size() != rows.size()) return "the unpacked screen has " + std::to_string(bytes.size()) + " bytes";
@@ -226,6 +257,16 @@ std::string VerifyModelRows(const LayoutResult& result, std::span<const std::uin
   if (result.layout != Layout::kModel || result.streams.size() != 1) return "the model layout holds no stream";
   const screen_model::UnpackedScreen out = screen_model::UnpackScreen(result.streams[0].stream, rows.size());
   if (out.fault != screen_model::UnpackFault::kNone) return screen_model::FaultText(out);
+  return CompareRows(out.bytes, rows);
+}
+
+LayoutResult PackAdaptiveRows(std::span<const std::uint8_t> rows) { return PackAdaptive(rows); }
+
+std::string VerifyAdaptiveRows(const LayoutResult& result, std::span<const std::uint8_t> rows) {
+  if (!result.fits) return "the layout does not fit";
+  if (result.layout != Layout::kAdaptive || result.streams.size() != 1) return "the adaptive layout holds no stream";
+  const screen_adaptive::UnpackedScreen out = screen_adaptive::UnpackScreen(result.streams[0].stream, rows.size());
+  if (out.fault != screen_adaptive::UnpackFault::kNone) return screen_adaptive::FaultText(out);
   return CompareRows(out.bytes, rows);
 }
 

@@ -77,6 +77,11 @@ std::string VerifyLzRows(const LayoutResult& result, std::span<const std::uint8_
 // The model layout of any number of whole rows, and its check with the library's unpacker.
 LayoutResult PackModelRows(std::span<const std::uint8_t> rows);
 std::string VerifyModelRows(const LayoutResult& result, std::span<const std::uint8_t> rows);
+// The adaptive layout of any number of whole rows, and its check with the library's unpacker.
+// Its stream must leave the routine's table at DS:F800h free in a .COM (62 KiB of program).
+inline constexpr std::size_t kLargestAdaptiveStream = 60000;
+LayoutResult PackAdaptiveRows(std::span<const std::uint8_t> rows);
+std::string VerifyAdaptiveRows(const LayoutResult& result, std::span<const std::uint8_t> rows);
 
 // How a plane is cut into segments. greedy: a new segment wherever a 13th value would come;
 // cheapest: the cuts that make the plane's part of the table smallest, found over every cut

@@ -97,6 +97,31 @@ std::string ModelNotes(const LayoutResult& result) {
   return t;
 }
 
+std::vector<const UnpackRoutine*> AdaptiveRoutines(screen_lz::Order, std::uint16_t) { return {&AdaptiveRoutine()}; }
+
+std::string AdaptiveTitle(const LayoutResult&) {
+  return "\n; (LZ tokens of whole cells, every decision coded with an adaptive probability, as one\n"
+         "; adaptive screen stream).\n";
+}
+
+std::string AdaptiveNotes(const LayoutResult& result) {
+  std::string t;
+  t += "; It returns DI advanced by " + std::to_string(BytesOf(result)) +
+       ". AX, BX, CX, DX, SI and the flags change; BP, SP and\n";
+  t += "; the segment registers are kept. Stack: " + std::to_string(kAdaptiveStackBytes) +
+       " bytes, the call's return address included.\n";
+  t += "; The stream holds its own end: it writes the screen's bytes and no others.\n";
+  t += ";\n";
+  t += "; Memory: its table of " + std::to_string(kAdaptiveTableBytes) +
+       " bytes at DS:SCREEN_ADAPTIVE_TABLE (0F800h unless defined: the end of\n";
+  t += "; a .COM's segment, below the 2 KiB its stack may take), set up at each call. To move it,\n";
+  t += ";     %define SCREEN_ADAPTIVE_TABLE 0E000h\n";
+  t += "; (or another multiple of 256) before the first %include of an adaptive screen.\n";
+  t += "; Time: " + std::string(kAdaptiveUnpackTime) +
+       " for 80x25 at DOSBox cycles=fixed 3000 (a taller piece takes longer).\n";
+  return t;
+}
+
 constexpr LayoutEntry kLayoutTable[] = {
     {Layout::kInterleaved, "interleaved", "one stream, at most 12 distinct bytes",
      PackInterleaved, VerifyVarnoxStreams, InterleavedRoutines, 0, OneStreamCallCode, AppendCalls,
@@ -114,6 +139,9 @@ constexpr LayoutEntry kLayoutTable[] = {
      "one context-mixing stream (every screen\nfits; its unpacker takes 80 KiB of memory\nafter the program's 64 KiB)",
      PackModelRows, VerifyModelRows, ModelRoutines, kModelMemoryBytes, FallThroughCallCode, AppendFallThrough,
      ModelTitle, ModelNotes, IncludeFallThrough, OneStreamReportLine, nullptr},
+    {Layout::kAdaptive, "adaptive", "one LZ stream whose every bit adapts\n(every screen fits)",
+     PackAdaptiveRows, VerifyAdaptiveRows, AdaptiveRoutines, 0, FallThroughCallCode, AppendFallThrough,
+     AdaptiveTitle, AdaptiveNotes, IncludeFallThrough, OneStreamReportLine, nullptr},
 };
 
 static_assert(std::size(kLayoutTable) == kLayoutCount, "one entry for each Layout");

@@ -44,6 +44,14 @@ inline constexpr std::size_t kModelStackBytes = 2;
 inline constexpr std::string_view kModelUnpackTime = "about 2.4 s";
 // screen_model_unpack built with its tables at CS + tables (kModelTables or kTallModelTables).
 const UnpackRoutine& ModelRoutine(std::uint16_t tables);
+// screen_adaptive_unpack, its table at DS:F800h (the routine's default, which the .inc leaves to
+// the intro to move), its stack and its time for 80x25 at DOSBox cycles=fixed 3000, as its
+// header states them.
+const UnpackRoutine& AdaptiveRoutine();
+inline constexpr std::uint16_t kAdaptiveTable = 0xF800;
+inline constexpr std::size_t kAdaptiveTableBytes = 0x260;
+inline constexpr std::size_t kAdaptiveStackBytes = 10;
+inline constexpr std::string_view kAdaptiveUnpackTime = "about 60 ms";
 // The routines of the layout in the order they stand in the .inc and the .COM: the decoding
 // routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
 // makes of it directly behind varnox_unpack_stride2, whose call it holds).
@@ -96,5 +104,6 @@ extern const std::string_view kStride2UnpackSource;
 extern const std::string_view kSegmentsLoopSource;
 extern const std::string_view kScreenLzUnpackSource;
 extern const std::string_view kScreenModelUnpackSource;
+extern const std::string_view kScreenAdaptiveUnpackSource;
 
 }  // namespace scrpack
