@@ -83,32 +83,57 @@ std::vector<Token> Parse(std::span<const std::uint8_t> screen, const Costs& cost
   }
   const double sameCost = CostAt(costs, kSameAttribute, true);
 
+  // For each cell the cells before it that hold the same character and attribute, nearest
+  // first: only they can start a match.
+  std::vector<std::int32_t> previousSame(cells, -1);
+  {
+    std::vector<std::int32_t> last(65536, -1);
+    for (std::size_t i = 0; i < cells; ++i) {
+      previousSame[i] = last[cell[i]];
+      last[cell[i]] = static_cast<std::int32_t>(i);
+    }
+  }
+  std::vector<std::uint32_t> rank(window + 1, 0);
+  for (std::size_t k = 0; k < byCost.size(); ++k) rank[byCost[k]] = static_cast<std::uint32_t>(k);
+
   // best[i]: the bits from cell i to the end, the end code included.
   std::vector<double> best(cells + 1);
   std::vector<Token> choice(cells);
   best[cells] = matchFlag + GammaCost(costs, kOffsetCode, kEndOffset);
-  // run[o]: how many cells from i on equal the cells o back (cells i + k and i + k - o).
+  // For offset o, run[o] is how many cells from seen[o] on equal the cells o back; an offset is
+  // seen at cell i exactly when cell i equals the cell o back, so a run goes on from i + 1.
+  std::vector<std::int64_t> seen(window + 1, -1);
   std::vector<std::uint32_t> run(window + 1, 0);
+  // cheapest[l]: of the offsets whose run is l, the first in order of cost (its rank), then of
+  // those whose run is l or longer.
+  constexpr std::uint32_t kNone = UINT32_MAX;
+  std::vector<std::uint32_t> cheapest(cells + 1, kNone);
   for (std::size_t i = cells; i-- > 0;) {
-    for (std::size_t o = 1; o <= std::min(window, i); ++o) run[o] = cell[i] == cell[i - o] ? run[o] + 1 : 0;
+    const auto at = static_cast<std::int64_t>(i);
+    std::uint32_t longestRun = 0;
+    for (std::int32_t j = previousSame[i]; j >= 0 && i - static_cast<std::size_t>(j) <= window;
+         j = previousSame[static_cast<std::size_t>(j)]) {
+      const std::size_t o = i - static_cast<std::size_t>(j);
+      run[o] = seen[o] == at + 1 ? run[o] + 1 : 1;
+      seen[o] = at;
+      cheapest[run[o]] = std::min(cheapest[run[o]], rank[o]);
+      longestRun = std::max(longestRun, run[o]);
+    }
     const std::uint8_t attribute = screen[2 * i + 1];
     const bool same = i > 0 && attribute == screen[2 * i - 1];
     best[i] = literalFlag + characterCost[screen[2 * i]] + (same ? sameCost : attributeCost[attribute]) + best[i + 1];
     choice[i] = Token{};
-    std::uint32_t reached = 0;
-    const std::uint32_t longest = static_cast<std::uint32_t>(cells - i);
-    for (const std::uint32_t o : byCost) {
-      if (o > i || run[o] <= reached) continue;
-      const double base = matchFlag + offsetCost[o];
-      for (std::uint32_t l = reached + 1; l <= run[o]; ++l) {
-        const double bits = base + lengthCost[l] + best[i + l];
-        if (bits < best[i]) {
-          best[i] = bits;
-          choice[i] = Token{o, l};
-        }
+    // Each length with the cheapest offset that reaches it.
+    std::uint32_t first = kNone;
+    for (std::uint32_t l = longestRun; l >= 1; --l) {
+      first = std::min(first, cheapest[l]);
+      cheapest[l] = kNone;
+      const std::uint32_t o = byCost[first];
+      const double bits = matchFlag + offsetCost[o] + lengthCost[l] + best[i + l];
+      if (bits < best[i]) {
+        best[i] = bits;
+        choice[i] = Token{o, l};
       }
-      reached = run[o];
-      if (reached == longest) break;
     }
   }
   if (reckoned != nullptr) *reckoned = best[0];
