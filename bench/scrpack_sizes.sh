@@ -542,7 +542,7 @@ for i in "${!names[@]}" tall; do
   if [[ $i == tall ]]; then
     inc=tall/tall-model.inc label=$tall_model_label bytes=$((tall_rows * 160))
   else
-    IFS=$'\t' read -r _ _ _ _ _ _ _ _ _ _ _ _ _ _ base _ _ _ label < <(sed -n "$((i + 1))p" sizes.tsv)
+    IFS=$'\t' read -r _ _ _ _ _ _ _ _ _ _ _ _ _ _ base _ _ _ label _ < <(sed -n "$((i + 1))p" sizes.tsv)
     inc=screens/$base/forced-model.inc bytes=4000
   fi
   folder=$(printf 'M%03d' "${#mruns[@]}")
