@@ -365,8 +365,8 @@ protected:
         }
         if (screen_lz_test::SharedScreens(kProjectRoot).empty()) {
             std::cerr << "no shared art in " << screen_lz_test::SharedArtFolder(kProjectRoot).string()
-                      << " (this clone has no ../shared/art beside it, and ZARN_SHARED_ART names none): its "
-                         "screens are left out\n";
+                      << ": its screens are left out (ZARN_SHARED_ART names the art folder of a clone with no "
+                         "../shared/art beside it)\n";
         }
         for (AdaptiveCase& c : adaptiveCases()) {
             makeStream(c);
