@@ -26,8 +26,8 @@
 ;   AX, BX, CX, DX and the flags change; BP, SP and the segment registers are
 ;   kept
 ; Stack: 10 bytes with its own return address.
-; Time: about 60 ms for a typical 80x25 screen at DOSBox cycles=fixed 3000
-;   (docs/BENCHMARKS.md has the measured figures).
+; Time: about 45 ms for a typical 80x25 screen, at most 80 ms on the real
+;   screens measured, at DOSBox cycles=fixed 3000 (docs/BENCHMARKS.md).
 ;
 ; How it reads: DX is the coder's state x, first the stream's first word. Each
 ; decision has a probability p (a 1 is p/256 likely) at BX; with s = x mod 256
@@ -51,7 +51,7 @@
 
 screen_adaptive_unpack:
         mov     bx, 260h                ; the table's bytes, all 80h: even odds
-.clear: mov     byte [bx+SCREEN_ADAPTIVE_TABLE-1], 80h
+.clear: mov     byte [word bx+SCREEN_ADAPTIVE_TABLE-1], 80h ; the same size wherever it is
         dec     bx
         jnz     .clear
         lodsw

@@ -51,7 +51,7 @@ const UnpackRoutine& AdaptiveRoutine();
 inline constexpr std::uint16_t kAdaptiveTable = 0xF800;
 inline constexpr std::size_t kAdaptiveTableBytes = 0x260;
 inline constexpr std::size_t kAdaptiveStackBytes = 10;
-inline constexpr std::string_view kAdaptiveUnpackTime = "about 60 ms";
+inline constexpr std::string_view kAdaptiveUnpackTime = "about 45 ms";
 // The routines of the layout in the order they stand in the .inc and the .COM: the decoding
 // routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
 // makes of it directly behind varnox_unpack_stride2, whose call it holds).

@@ -118,8 +118,8 @@ TEST(AdaptiveRoutine, RefusesATableOffAPageBoundary) {
 
 // The routine with its table at 100h and at T differs only in the table's address bytes: every
 // byte that differs is the high byte of a little-endian word that is T - 100h more than with the
-// table at 100h, the same places for every T. (At 0 NASM codes the clearing loop's [bx-1] with a
-// byte displacement, one byte shorter: that build runs in DOS below.)
+// table at 100h, the same places for every T (the clearing loop's displacement is a word even
+// for a table at 0, so the routine has one size wherever its table is).
 TEST(AdaptiveRoutine, MovingTheTableChangesOnlyItsAddressBytes) {
     if (!haveTool(kNasm)) {
         GTEST_SKIP() << kNoNasm;
