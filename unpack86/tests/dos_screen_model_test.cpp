@@ -1,7 +1,8 @@
 // The screen model routine in DOSBox against the screen model library: for real and generated
 // screens the library packs, the 8086 routine must write exactly the library's screen, touch no
 // byte of the guard around it nor of the one just past its own memory, read the stream to its
-// last byte and return DS, ES, SI and DI as its header says. All cases run in one DOSBox.
+// last byte and return DS, ES, SI and DI as its header says; one screen's stream ends where its
+// last bit leaves the range at its least. All cases run in one DOSBox.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,9 @@ std::vector<ModelCase> ModelCases() {
     cases.push_back({"one_row", screen_lz_test::RandomCells(3, 1, 9, 4)});
     cases.push_back({"every_cell_different_100_rows", screen_lz_test::EveryCellDifferent(100)});
     cases.push_back({"random_408_rows", screen_lz_test::RandomCells(5, 408, 40, 9)});
+    // A stream whose last bit leaves the range at exactly 8000h and ends on a byte boundary: the
+    // routine and the library must both stop doubling there and read no byte past the stream.
+    cases.push_back({"range_at_8000h_at_the_end", readFile(kProjectRoot / "tests/screen_model/data/range-8000h-at-the-end.bin")});
     return cases;
 }
 
