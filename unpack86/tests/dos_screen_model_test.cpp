@@ -44,7 +44,8 @@ std::vector<ModelCase> ModelCases() {
 }
 
 struct Batch {
-    std::string setupError;
+    std::string skipReason;  // NASM or DOSBox missing
+    std::string setupError;  // a case that does not assemble, or a DOSBox that does not end
     std::vector<Bytes> outputs;
     std::vector<Bytes> streams;
 };
@@ -58,7 +59,7 @@ const Batch& RunBatch() {
     static const Batch batch = [] {
         Batch b;
         if (const std::string missing = missingDosTools(); !missing.empty()) {
-            b.setupError = missing;
+            b.skipReason = missing;
             return b;
         }
         static TempDir dir;
@@ -90,7 +91,8 @@ class ModelInDos : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ModelInDos, WritesTheLibrarysScreenAndNothingElse) {
     const Batch& b = RunBatch();
-    if (!b.setupError.empty()) GTEST_SKIP() << b.setupError;
+    if (!b.skipReason.empty()) GTEST_SKIP() << b.skipReason;
+    ASSERT_TRUE(b.setupError.empty()) << b.setupError;
     const ModelCase& c = Cases()[GetParam()];
     const Bytes& out = b.outputs[GetParam()];
     ASSERT_EQ(out.size(), 10u + 65456u) << "the case wrote no output";
