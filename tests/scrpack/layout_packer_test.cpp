@@ -148,11 +148,10 @@ TEST_P(LayoutTest, FitsWhereItCanAndRoundTripsThroughTheLibrary) {
     EXPECT_EQ(r.streams.size(), streams);
     // What each stream holds, as the report and the .inc name it: the whole screen in one
     // stream, else the characters' streams and then the attributes'.
-    for (std::size_t k = 0; k < r.streams.size(); ++k)
-      EXPECT_EQ(r.streams[k].role, streams == 1                    ? "screen"
-                                   : r.streams[k].firstOffset % 2 == 0 ? "characters"
-                                                                   : "attributes")
-          << "stream " << k;
+    for (std::size_t k = 0; k < r.streams.size(); ++k) {
+      const char* role = streams == 1 ? "screen" : r.streams[k].firstOffset % 2 == 0 ? "characters" : "attributes";
+      EXPECT_EQ(r.streams[k].role, role) << "stream " << k;
+    }
     EXPECT_EQ(Unpacked(r), c.screen);
     EXPECT_EQ(scrpack::VerifyLayout(r, screen), "");
     std::size_t data = 0;
