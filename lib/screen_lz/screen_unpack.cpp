@@ -68,6 +68,7 @@ UnpackedScreen UnpackScreen(std::span<const std::uint8_t> stream, Order order, s
         if (di >= end) return fail(UnpackFault::kOutsideScreen, di);
         out.bytes[di] = value;
         di += stride;
+        ++out.tokens;
       }
       const unsigned flag = r.Bit();  // call .bit / jnc .literal
       if (r.cutOff) break;
@@ -90,6 +91,7 @@ UnpackedScreen UnpackScreen(std::span<const std::uint8_t> stream, Order order, s
       if (displacement >= 0) return fail(UnpackFault::kNotYetWritten, di);
       const auto back = static_cast<std::size_t>(-static_cast<int>(displacement));
       if (back > di - first) return fail(UnpackFault::kBeforeStart, di);
+      ++out.tokens;
       for (; count > 0; --count) {
         if (di >= end) return fail(UnpackFault::kOutsideScreen, di);
         out.bytes[di] = out.bytes[di - back];

@@ -32,6 +32,7 @@ struct UnpackedScreen {
   std::size_t screenOffset = 0;     // the fault's place on the screen: where the byte would go
   std::size_t plane = 0;            // the plane of the fault (0 the first)
   std::size_t consumed = 0;         // stream bytes read
+  std::size_t tokens = 0;           // literals and matches decoded, the end codes apart
 };
 
 UnpackedScreen UnpackScreen(std::span<const std::uint8_t> stream, Order order, std::size_t screenBytes);

@@ -23,7 +23,8 @@ const fs::path kSourceRoot = SCREEN_LZ_SOURCE_ROOT;
 
 const Order kOrders[] = {Order::kInterleaved, Order::kPlanes};
 
-// Packs the screen, checks the stream against the reckoning and unpacks it again.
+// Packs the screen, checks the stream against the reckoning and unpacks it again, meeting as
+// many tokens as the packer says it wrote.
 void ExpectRoundTrip(const Bytes& screen, Order order) {
   const PackedScreen packed = PackScreen(screen, order);
   ASSERT_TRUE(packed.ok);
@@ -32,6 +33,9 @@ void ExpectRoundTrip(const Bytes& screen, Order order) {
   const UnpackedScreen unpacked = UnpackScreen(packed.stream, order, screen.size());
   ASSERT_EQ(unpacked.fault, UnpackFault::kNone) << FaultText(unpacked);
   EXPECT_EQ(unpacked.consumed, packed.stream.size());
+  // The count the packer gives is the one the unpacker meets, and a plane is one token at least.
+  EXPECT_EQ(packed.tokens, unpacked.tokens);
+  EXPECT_GE(packed.tokens, PlaneCount(order));
   ASSERT_EQ(unpacked.bytes.size(), screen.size());
   const auto differ = std::mismatch(unpacked.bytes.begin(), unpacked.bytes.end(), screen.begin());
   EXPECT_TRUE(differ.first == unpacked.bytes.end())

@@ -180,6 +180,12 @@ TEST_P(HostileStream, IsRefusedWithItsPlaces) {
   EXPECT_EQ(u.plane, c.plane);
   const std::string text = FaultText(u);
   EXPECT_NE(text.find("stream byte " + std::to_string(streamOffset)), std::string::npos) << text;
+  // The planes are counted from 1 in the text: 1 the characters (or the screen), 2 the attributes.
+  if (c.fault != UnpackFault::kBytesAfterEnd) {
+    EXPECT_NE(text.find("screen offset " + std::to_string(c.screenOffset) + " (plane " + std::to_string(c.plane + 1) + ")"),
+              std::string::npos)
+        << text;
+  }
   ASSERT_EQ(u.bytes.size(), kRowBytes);
 }
 

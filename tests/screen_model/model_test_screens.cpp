@@ -2,12 +2,22 @@
 #include "model_test_screens.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace screen_model_test {
 namespace {
 
 constexpr std::size_t kColumns = 80;
+
+// A screen kept as a file of its bytes; fault says why there is none.
+ScreenCase FixtureScreen(const std::string& name, const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.is_open() || bytes.empty()) return {name, {}, "", "cannot read " + file.string()};
+  return {name, bytes, "", ""};
+}
 
 std::vector<ScreenCase> MakeScreens() {
   using namespace screen_lz_test;
@@ -34,6 +44,10 @@ std::vector<ScreenCase> MakeScreens() {
   cases.push_back({"text_25_rows", TextScreen(16, 25), "", ""});
   cases.push_back({"text_50_rows", TextScreen(17, 50), "", ""});
   cases.push_back({"text_408_rows", TextScreen(18, 408), "", ""});
+  // Found by a search over TextScreen's seeds (207384, 4 rows): its last bit leaves the coder's
+  // range at exactly 8000h, the least that needs no more stream bits, and its stream ends on a
+  // byte boundary, so that a decoder that doubles the range once more reads past the end.
+  cases.push_back(FixtureScreen("text_4_rows_range_at_8000h_at_the_end", RangeAtItsLeastAtTheEnd(root)));
   return cases;
 }
 
@@ -68,6 +82,10 @@ Bytes TextScreen(unsigned seed, std::size_t rows) {
     }
   }
   return screen;
+}
+
+std::filesystem::path RangeAtItsLeastAtTheEnd(const std::filesystem::path& sourceRoot) {
+  return sourceRoot / "tests" / "screen_model" / "data" / "range-8000h-at-the-end.bin";
 }
 
 const std::vector<ScreenCase>& Screens() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct ScreenCase {
 
 // Lines of words in a few colours on a blue field inside a frame of box characters.
 Bytes TextScreen(unsigned seed, std::size_t rows);
+
+// The file of a 4-row text screen whose stream's last bit leaves the coder's range at 8000h, with
+// the stream ending on a byte boundary.
+std::filesystem::path RangeAtItsLeastAtTheEnd(const std::filesystem::path& sourceRoot);
 
 // Every kind of screen the round trips take, the real ones first.
 const std::vector<ScreenCase>& Screens();

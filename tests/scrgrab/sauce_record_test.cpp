@@ -1,6 +1,6 @@
 // The SAUCE record read from the end of a file: a table of files with no record, whole records
-// (iCE colours on and off, a comment block), and records that are cut short or malformed, which
-// are no record and carry a note.
+// (iCE colours on and off, a comment block, a record that is the whole file), and records that
+// are cut short or malformed, which are no record and carry a note.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +71,15 @@ Fields BadDate() {
   return f;
 }
 
+Fields ControlBytesInDate() {
+  Fields f;
+  f.date = "1996\x01\x01\x01\x01";
+  return f;
+}
+
+// Art longer than a comment block of one line, so that the block's place lies inside the art.
+const std::string kLongArt = kArt + std::string(100, 'x') + "\r\n";
+
 const SauceCase kCases[] = {
     {"NoRecord", Bytes(kArt), false, ""},
     {"EmptyFile", {}, false, ""},
@@ -79,11 +88,14 @@ const SauceCase kCases[] = {
     {"CommentBlock", WithRecord(kArt, Commented()), true, "", false, 2},
     {"WrongCommentCount", WithRecord(kArt, WrongCount()), false, "a malformed SAUCE record (it counts 3"},
     {"CountWithoutBlock", WithRecord(kArt, CountWithoutBlock()), false, "a malformed SAUCE record (it counts 1"},
+    {"CountWithoutBlockAfterLongArt", WithRecord(kLongArt, CountWithoutBlock()), false,
+     "a malformed SAUCE record (it counts 1"},
     {"TruncatedRecord", Cut(WithRecord(kArt, Fields{}), 20), false, "a SAUCE record cut short (108 of 128"},
     {"RecordOfAShortFile", Cut(WithRecord("", Fields{}), 30), false, "a SAUCE record cut short (98 of 128"},
     {"ShortFileWithoutRecord", Bytes("SAUCE"), false, ""},
     {"WrongVersion", Changed(WithRecord(kArt, Fields{}), 128 - 6, '1'), false, "a malformed SAUCE record (its version"},
     {"MalformedDate", WithRecord(kArt, BadDate()), false, "a malformed SAUCE record (its date"},
+    {"ControlBytesInDate", WithRecord(kArt, ControlBytesInDate()), false, "a malformed SAUCE record (its date"},
     {"ControlByteInTitle", Changed(WithRecord(kArt, Fields{}), 128 - 8, 0x07), false, "a malformed SAUCE record (its title"},
     {"UnknownDataType", Changed(WithRecord(kArt, Fields{}), 128 - 94, 9), false, "a malformed SAUCE record (its data type"},
     {"FontNameNotZeroPadded", Changed(WithRecord(kArt, Fields{}), 1, 'x'), false, "a malformed SAUCE record (its font name"},
@@ -131,6 +143,22 @@ TEST(SauceRecord, WithoutTheEndMarkTheArtRunsUpToTheRecord) {
   ASSERT_TRUE(r.found) << r.note;
   EXPECT_FALSE(r.endMarkBefore);
   EXPECT_EQ(r.dataBytes, kArt.size());
+}
+
+// A file of exactly 128 bytes that is nothing but a record: the record is whole, and no art
+// stands before it.
+TEST(SauceRecord, AFileOfTheRecordAloneHoldsIt) {
+  Fields f = Ice();
+  std::vector<std::uint8_t> content = WithRecord("", f);
+  content.erase(content.begin());  // the 1Ah
+  ASSERT_EQ(content.size(), dos_console::kSauceRecordBytes);
+  const SauceRecord r = ReadSauceRecord(content);
+  ASSERT_TRUE(r.found) << r.note;
+  EXPECT_EQ(r.note, "");
+  EXPECT_EQ(r.title, "Blue Hour");
+  EXPECT_TRUE(dos_console::SauceAsksForIceColours(r));
+  EXPECT_EQ(r.dataBytes, 0U);
+  EXPECT_FALSE(r.endMarkBefore);
 }
 
 TEST(SauceRecord, ReadsTheNumbersLittleEndianAndTheFontName) {

@@ -6,7 +6,8 @@
 // iCE colours), and the text mode restored after.
 // Crowded screens go through the segments layout, one of them with cuts inside runs that only
 // the library's own cut list makes; the model layout's routine builds its tables in the memory
-// after the program's segment, under the viewer and under the README's intro.
+// after the program's segment, under the viewer and under the README's intro. Each layout's .inc,
+// called by dos/returns.asm, returns DI and the segment registers as its header says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -219,6 +220,93 @@ TEST_P(InDosbox, ShowsThePackedScreenAndRestoresTheTextMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InDosbox, testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+}  // namespace
+
+namespace {
+
+// What an .inc's header says its entry returns, against what the entry returns in DOS: each
+// layout's .inc (lz in both orders) called by dos/returns.asm.
+struct ReturnCase {
+  const char* label;
+  const char* folder;  // 8.3
+  std::vector<std::string> args;  // scrpack's, on art.ans in the folder
+  const char* sample;
+  const char* reportHas;  // the report shows the case packed as it is named
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os) { *os << c.label; }
+
+const ReturnCase kReturnCases[] = {
+    {"Interleaved", "RINTER", {"art.ans", "-l", "interleaved"}, "scrgrab-demo.ans", "\nchosen: interleaved (as asked)\n"},
+    {"Planes", "RPLANES", {"art.ans", "-l", "planes"}, "scrgrab-demo.ans", "\nchosen: planes (as asked)\n"},
+    {"Segments", "RSEGS", {"art.ans", "-l", "segments"}, "bbs-menu.ans", "\nchosen: segments (as asked)\n"},
+    {"LzInScreenOrder", "RLZ", {"art.ans", "-l", "lz"}, "scrgrab-demo.ans", "(screen order)"},
+    {"LzInPlanesOrder", "RLZPLANE", {"art.ans", "-l", "lz"}, "bbs-menu.ans", "(characters, then attributes)"},
+    {"Model", "RMODEL", {"art.ans", "-l", "model"}, "scrgrab-demo.ans", "\nchosen: model (as asked)\n"},
+};
+
+struct ReturnBatch {
+  std::string skip;
+  std::string setupError;
+  ScratchDir dir;
+};
+
+ReturnBatch& TheReturnBatch() {
+  static ReturnBatch batch;
+  return batch;
+}
+
+std::string PrepareReturnBatch(const fs::path& root) {
+  std::string log;
+  std::vector<std::string> commands;
+  for (const ReturnCase& c : kReturnCases) {
+    const fs::path dir = root / c.folder;
+    fs::create_directory(dir);
+    fs::copy_file(scrpack_test::SourceRoot() / "samples" / c.sample, dir / "art.ans");
+    const auto r = RunScrpack(dir, c.args);
+    if (r.exitCode != 0) return std::string(c.label) + ": scrpack failed: " + r.err;
+    if (r.out.find(c.reportHas) == std::string::npos)
+      return std::string(c.label) + ": the screen is not packed as the case says: " + r.out;
+    fs::copy_file(scrpack_test::SourceRoot() / "tests" / "scrpack" / "dos" / "returns.asm", dir / "returns.asm");
+    if (Assemble(dir, {"-o", "RETURNS.COM", "returns.asm"}, log) != 0)
+      return std::string(c.label) + ": returns.asm does not assemble around the .inc: " + log;
+    commands.insert(commands.end(), {std::string("CD \\") + c.folder, "RETURNS.COM"});
+  }
+  if (!scrpack_test::RunDosbox(root, commands, log)) return "DOSBox did not end normally: " + log;
+  return "";
+}
+
+class ReturnsInDosbox : public testing::TestWithParam<ReturnCase> {
+ protected:
+  static void SetUpTestSuite() {
+    ReturnBatch& b = TheReturnBatch();
+    b.skip = scrpack_test::DosSkipReason();
+    if (b.skip.empty()) b.setupError = PrepareReturnBatch(b.dir.path());
+  }
+};
+
+// The DI the header states is the DI the entry leaves, and the segment registers are kept.
+TEST_P(ReturnsInDosbox, AsTheHeaderSays) {
+  ReturnBatch& b = TheReturnBatch();
+  if (!b.skip.empty()) GTEST_SKIP() << b.skip;
+  ASSERT_EQ(b.setupError, "");
+  const fs::path dir = b.dir.path() / GetParam().folder;
+  const std::string inc = ReadText(dir / "art.inc");
+  const std::string said = "\n; It returns DI advanced by ";
+  const std::size_t at = inc.find(said);
+  ASSERT_NE(at, std::string::npos) << inc.substr(0, 2000);
+  const unsigned long advance = std::stoul(inc.substr(at + said.size()));
+  const Bytes returned = ReadFileBytes(dir / "RETURNS.BIN");
+  ASSERT_EQ(returned.size(), 6U) << "the entry never returned";
+  const auto word = [&returned](std::size_t k) { return returned[2 * k] | returned[2 * k + 1] << 8; };
+  EXPECT_EQ(static_cast<unsigned long>(word(0)), advance) << "DI less its start";
+  EXPECT_EQ(word(1), 0x3000) << "ES less CS";
+  EXPECT_EQ(word(2), 0) << "DS less CS";
+}
+
+INSTANTIATE_TEST_SUITE_P(Includes, ReturnsInDosbox, testing::ValuesIn(kReturnCases),
                          [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace

@@ -146,6 +146,12 @@ TEST_P(LayoutTest, FitsWhereItCanAndRoundTripsThroughTheLibrary) {
                                 : layout == Layout::kPlanes                            ? 2U
                                                                : c.characterSegments + c.attributeSegments;
     EXPECT_EQ(r.streams.size(), streams);
+    // What each stream holds, as the report and the .inc name it: the whole screen in one
+    // stream, else the characters' streams and then the attributes'.
+    for (std::size_t k = 0; k < r.streams.size(); ++k) {
+      const char* role = streams == 1 ? "screen" : r.streams[k].firstOffset % 2 == 0 ? "characters" : "attributes";
+      EXPECT_EQ(r.streams[k].role, role) << "stream " << k;
+    }
     EXPECT_EQ(Unpacked(r), c.screen);
     EXPECT_EQ(scrpack::VerifyLayout(r, screen), "");
     std::size_t data = 0;
@@ -222,6 +228,26 @@ TEST(LayoutPacker, TheCheckCatchesAWrongModelStream) {
   EXPECT_EQ(scrpack::VerifyModelRows(tall, rows), "the unpacked screen differs from offset " + std::to_string(rows.size() - 1));
   rows.push_back(0);
   EXPECT_FALSE(scrpack::PackModelRows(rows).fits);
+}
+
+// Each check of rows takes only a result of its own layout that holds its stream: the other
+// layout's result, and one whose stream is gone, are refused with the reason, not unpacked.
+TEST(LayoutPacker, TheRowChecksTakeOnlyTheirOwnLayoutsStream) {
+  const Bytes text = Text();
+  const scrpack::LayoutResult lz = scrpack::PackLzRows(text);
+  const scrpack::LayoutResult model = scrpack::PackModelRows(text);
+  ASSERT_TRUE(lz.fits);
+  ASSERT_TRUE(model.fits);
+  EXPECT_EQ(scrpack::VerifyLzRows(lz, text), "");
+  EXPECT_EQ(scrpack::VerifyModelRows(model, text), "");
+  EXPECT_EQ(scrpack::VerifyLzRows(model, text), "the lz layout holds no stream");
+  EXPECT_EQ(scrpack::VerifyModelRows(lz, text), "the model layout holds no stream");
+  scrpack::LayoutResult lzWithout = lz;
+  lzWithout.streams.clear();
+  EXPECT_EQ(scrpack::VerifyLzRows(lzWithout, text), "the lz layout holds no stream");
+  scrpack::LayoutResult modelWithout = model;
+  modelWithout.streams.clear();
+  EXPECT_EQ(scrpack::VerifyModelRows(modelWithout, text), "the model layout holds no stream");
 }
 
 TEST(LayoutPacker, TheSmallestWholeIsChosen) {

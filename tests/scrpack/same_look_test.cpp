@@ -103,6 +103,47 @@ TEST(SameLook, RewritesWhatCannotBeSeenAndSaves) {
   }
 }
 
+// The census counts cell 0 too: a screen whose only colour no one sees is in its first cell.
+TEST(SameLook, FindsTheFreeBitsOfTheFirstCell) {
+  ScreenBytes screen{};
+  for (std::size_t cell = 0; cell < scrpack::kScreenCells; ++cell) screen[2 * cell] = 'A', screen[2 * cell + 1] = 0x1E;
+  screen[0] = ' ';
+  screen[1] = 0x1F;  // a blank's foreground: no one sees it
+  const scrpack::SameLook look = scrpack::FindSameLook(screen, false, std::nullopt);
+  EXPECT_EQ(look.cellsWithFreeBits, 1U);
+  EXPECT_EQ(look.changedCells, 1U);
+  EXPECT_EQ(look.screen[1], 0x1E);
+  EXPECT_LT(look.wholeAfter, look.wholeBefore);
+  EXPECT_EQ(scrpack::SameLookLine(look, true, false).rfind("same look: 1 cell changed (colours no one sees, with blinking): ", 0), 0U)
+      << scrpack::SameLookLine(look, true, false);
+}
+
+// A screen, and a piece one row taller, in a buffer of their own bytes and no more, whose first
+// and last cells have free bits and neighbours that disagree: the rewrite reads no byte before or
+// past them (the sanitizer build sees any that it does), and still looks the same.
+TEST(SameLook, ReadsNoByteOutsideTheScreen) {
+  for (const std::size_t rows : {std::size_t{25}, std::size_t{26}}) {
+    for (const bool bright : {false, true}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows" + (bright ? ", bright backgrounds" : ", blinking"));
+      std::vector<std::uint8_t> piece(rows * 160);
+      const std::size_t cells = piece.size() / 2;
+      for (std::size_t cell = 0; cell < cells; ++cell) {
+        piece[2 * cell] = static_cast<std::uint8_t>('A' + cell % 7);
+        piece[2 * cell + 1] = static_cast<std::uint8_t>(0x07 + cell / 80 % 3 * 0x10);
+      }
+      piece[0] = ' ', piece[1] = 0x1F;
+      piece[3] = 0x2E;
+      piece[2 * cells - 4] = 'A', piece[2 * cells - 3] = 0x3E;
+      piece[2 * cells - 2] = ' ', piece[2 * cells - 1] = 0x4F;
+      const scrpack::SameLook look = scrpack::FindSameLook(piece, bright, std::nullopt);
+      ASSERT_EQ(look.screen.size(), piece.size());
+      EXPECT_GE(look.cellsWithFreeBits, 2U);
+      EXPECT_EQ(scrpack_test::LookDifference(piece, look.screen, bright), "");
+      EXPECT_LE(look.wholeAfter, look.wholeBefore);
+    }
+  }
+}
+
 // The model's own check fails a rewrite that shows: a blank's background, a steady block's
 // blink, a blinking block's background, a glyph.
 TEST(SameLook, TheModelSeesVisibleChanges) {

@@ -11,6 +11,7 @@
 #include "screen_source.h"
 #include "screen_unpack.h"
 #include "scrpack_test_support.h"
+#include "tall_piece.h"
 
 namespace {
 
@@ -184,6 +185,45 @@ TEST(TallPiece, EveryLayoutPacksATallPiece) {
   EXPECT_NE(inc.find("\ntall_rows                equ     91    ; rows of 160 bytes, the top row first\n"), std::string::npos);
   EXPECT_NE(inc.find("; It returns DI advanced by 14560."), std::string::npos);
   EXPECT_NE(inc.find("\ntall_char_count          equ     7280    ; characters, every second byte\n"), std::string::npos);
+}
+
+// 400 rows whose first `noise` bytes are noise and the rest blanks: the model layout packs
+// them to about one byte a byte of noise, and one byte more of noise adds about one to it.
+Bytes NoiseThenBlanks(std::size_t noise) {
+  Bytes rows(400 * 160, 0x20);
+  std::uint32_t state = 1;
+  for (std::size_t i = 0; i < noise && i < rows.size(); ++i) {
+    state = state * 1103515245U + 12345U;
+    rows[i] = static_cast<std::uint8_t>(state >> 16);
+  }
+  return rows;
+}
+
+// A layout that packs a piece to exactly the most a tall piece may take fits; one byte more
+// does not, and says why.
+TEST(TallPiece, SixtyFourThousandBytesFitAndOneMoreDoesNot) {
+  const auto modelWhole = [](std::size_t noise) { return scrpack::PackModelRows(NoiseThenBlanks(noise)).WholeBytes(); };
+  // The amount of noise whose whole is the limit, found from a first guess in a few steps.
+  const std::size_t limit = scrpack::kLargestTallWhole;
+  std::size_t noise = 63000;
+  for (int step = 0; step < 3; ++step) noise = noise + limit - modelWhole(noise);
+  while (noise > 0 && modelWhole(noise) > limit) --noise;
+  while (noise < 400 * 160 && modelWhole(noise) < limit) ++noise;
+  ASSERT_EQ(modelWhole(noise), limit) << "no piece of " << noise << " noise bytes packs to the limit";
+  std::size_t more = noise + 1;
+  while (more < 400 * 160 && modelWhole(more) == limit) ++more;
+  const auto modelOf = [](const std::vector<scrpack::LayoutResult>& results) {
+    for (const scrpack::LayoutResult& r : results)
+      if (r.layout == scrpack::Layout::kModel) return r;
+    return scrpack::LayoutResult{};
+  };
+  const scrpack::LayoutResult atTheLimit = modelOf(scrpack::PackTallLayouts(NoiseThenBlanks(noise)));
+  EXPECT_TRUE(atTheLimit.fits) << atTheLimit.whyNot;
+  EXPECT_EQ(atTheLimit.WholeBytes(), 64000U);
+  EXPECT_EQ(atTheLimit.whyNot, "");
+  const scrpack::LayoutResult past = modelOf(scrpack::PackTallLayouts(NoiseThenBlanks(more)));
+  EXPECT_FALSE(past.fits);
+  EXPECT_EQ(past.whyNot, std::to_string(past.WholeBytes()) + " bytes packed, more than the 64000 a segment holds beside an intro's code");
 }
 
 const RefusedCase kRefusedCases[] = {

@@ -1,7 +1,8 @@
 // The screen model routine in DOSBox against the screen model library: for real and generated
 // screens the library packs, the 8086 routine must write exactly the library's screen, touch no
 // byte of the guard around it nor of the one just past its own memory, read the stream to its
-// last byte and return DS, ES, SI and DI as its header says. All cases run in one DOSBox.
+// last byte and return DS, ES, SI and DI as its header says; one screen's stream ends where its
+// last bit leaves the range at its least. All cases run in one DOSBox.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,11 +37,15 @@ std::vector<ModelCase> ModelCases() {
     cases.push_back({"one_row", screen_lz_test::RandomCells(3, 1, 9, 4)});
     cases.push_back({"every_cell_different_100_rows", screen_lz_test::EveryCellDifferent(100)});
     cases.push_back({"random_408_rows", screen_lz_test::RandomCells(5, 408, 40, 9)});
+    // A stream whose last bit leaves the range at exactly 8000h and ends on a byte boundary: the
+    // routine and the library must both stop doubling there and read no byte past the stream.
+    cases.push_back({"range_at_8000h_at_the_end", readFile(kProjectRoot / "tests/screen_model/data/range-8000h-at-the-end.bin")});
     return cases;
 }
 
 struct Batch {
-    std::string setupError;
+    std::string skipReason;  // NASM or DOSBox missing
+    std::string setupError;  // a case that does not assemble, or a DOSBox that does not end
     std::vector<Bytes> outputs;
     std::vector<Bytes> streams;
 };
@@ -54,7 +59,7 @@ const Batch& RunBatch() {
     static const Batch batch = [] {
         Batch b;
         if (const std::string missing = missingDosTools(); !missing.empty()) {
-            b.setupError = missing;
+            b.skipReason = missing;
             return b;
         }
         static TempDir dir;
@@ -86,7 +91,8 @@ class ModelInDos : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ModelInDos, WritesTheLibrarysScreenAndNothingElse) {
     const Batch& b = RunBatch();
-    if (!b.setupError.empty()) GTEST_SKIP() << b.setupError;
+    if (!b.skipReason.empty()) GTEST_SKIP() << b.skipReason;
+    ASSERT_TRUE(b.setupError.empty()) << b.setupError;
     const ModelCase& c = Cases()[GetParam()];
     const Bytes& out = b.outputs[GetParam()];
     ASSERT_EQ(out.size(), 10u + 65456u) << "the case wrote no output";
