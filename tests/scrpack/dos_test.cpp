@@ -245,6 +245,7 @@ const ReturnCase kReturnCases[] = {
     {"LzInScreenOrder", "RLZ", {"art.ans", "-l", "lz"}, "scrgrab-demo.ans", "(screen order)"},
     {"LzInPlanesOrder", "RLZPLANE", {"art.ans", "-l", "lz"}, "bbs-menu.ans", "(characters, then attributes)"},
     {"Model", "RMODEL", {"art.ans", "-l", "model"}, "scrgrab-demo.ans", "\nchosen: model (as asked)\n"},
+    {"Adaptive", "RADAPT", {"art.ans", "-l", "adaptive"}, "bbs-menu.ans", "\nchosen: adaptive (as asked)\n"},
 };
 
 struct ReturnBatch {
