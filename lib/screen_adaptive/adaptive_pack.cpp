@@ -12,6 +12,8 @@ constexpr std::size_t kWindow = 4096;
 // piece takes long each.
 constexpr int kMostParses = 10;
 constexpr int kMostTallParses = 4;
+// A screen whose parses stop gaining is done after three in a row.
+constexpr int kMostFruitless = 3;
 constexpr std::size_t kScreenBytes = 4000;
 
 struct Coder {
@@ -88,7 +90,8 @@ PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
   if (!IsScreenSize(screen.size())) return packed;
   Costs costs = StartCosts();
   const int parses = screen.size() <= kScreenBytes ? kMostParses : kMostTallParses;
-  for (int parse = 0; parse < parses; ++parse) {
+  int fruitless = 0;  // parses in a row that gained nothing
+  for (int parse = 0; parse < parses && fruitless < kMostFruitless; ++parse) {
     double reckoned = 0;
     std::vector<Token> tokens = Parse(screen, costs, kWindow, &reckoned);
     const std::vector<Decision> decisions = CodeTokens(screen, tokens);
@@ -97,8 +100,10 @@ PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
     // A parse that does not gain may still lead to one that does: its costs go on.
     if (packed.ok && stream.size() >= packed.stream.size()) {
       costs = CostsOf(decisions);
+      ++fruitless;
       continue;
     }
+    fruitless = 0;
     packed.ok = true;
     packed.stream = std::move(stream);
     packed.tokens = std::move(tokens);

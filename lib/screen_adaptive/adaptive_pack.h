@@ -1,7 +1,7 @@
 // Packing a whole screen (any number of 80-column rows, up to 64 KiB) into one adaptive screen
 // stream: the screen's cells as literal cells and matches, every decision coded with its
-// probability of the table. The parse is repeated a fixed number of times under the costs the
-// last coding showed, and the shortest stream kept. The unpacking and its faults are in adaptive_unpack.h.
+// probability of the table. The parse is repeated under the costs the last coding showed, up to
+// ten times or until three in a row gain nothing, and the shortest stream kept. The unpacking and its faults are in adaptive_unpack.h.
 // Memory only; the output depends on the input alone.
 #pragma once
 
