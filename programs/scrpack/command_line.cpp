@@ -5,6 +5,7 @@
 
 #include "include_writer.h"
 #include "layout_table.h"
+#include "output_names.h"
 
 namespace scrpack {
 namespace {
@@ -118,7 +119,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       ++reader.at;
     } else if (reader.Value(kOutput, value)) {
       if (reader.problem.empty() && value.empty()) reader.problem = "-o needs a name";
-      o.base = value;
+      o.base = value == "-" ? value : BaseFromOutputOption(value);
+      o.folderGiven = value != "-" && NamesFolder(value);
+      o.baseGiven = value;
     } else if (reader.Value(kLayoutOption, value)) {
       if (!reader.problem.empty() || value == "auto") {
         o.layout.reset();
@@ -165,8 +168,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
   } else if (o.scroll > 0 && (!o.com || !o.allRows)) {
     line.problem = "--scroll scrolls the viewer of a tall piece: give --com and --rows all too";
-  } else if (!o.base.empty() && o.base.back() == '/') {
-    line.problem = "-o takes a name without its extension, not a folder ('" + o.base + "')";
+  } else if (o.folderGiven) {
+    line.problem = "-o takes a name without its extension, not a folder ('" + o.baseGiven + "')";
+  } else if (o.com && o.base == "-") {
+    line.problem = "-o - writes the .inc to standard output: the .COM needs a name of its own (-o BASE)";
+  } else if (o.com && !o.base.empty() && !IsDosProgramName(FileNamePart(o.base))) {
+    line.problem = "-o '" + o.baseGiven + "' would name the viewer " + FileNamePart(o.base) +
+                   ".COM, which DOS cannot run (" + std::string(kDosNameRule) + ")";
   } else {
     o.input = inputs[0];
   }

@@ -26,7 +26,10 @@ enum ExitCode : int {
 
 struct Options {
   std::string input;
-  std::string base;  // -o: the outputs' names without their extensions; empty: from the input
+  std::string base;  // -o: the outputs' names without their extensions; empty: from the input; "-":
+                     // the .inc to standard output
+  std::string baseGiven;  // -o as given
+  bool folderGiven = false;  // -o names a folder
   std::string label; // --label: the start of the .inc's names; empty: from the base name
   bool com = false;
   bool noBlink = false;

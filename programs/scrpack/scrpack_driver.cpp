@@ -2,6 +2,7 @@
 #include "scrpack_driver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "command_line.h"
 #include "include_writer.h"
 #include "layout_packer.h"
+#include "output_names.h"
 #include "platform.h"
 #include "same_look.h"
 #include "scrpack_report.h"
@@ -25,16 +27,6 @@ namespace {
 // Far beyond any ANSI art (a big piece is some tens of kilobytes); a larger file is refused
 // before it is read rather than held in memory.
 constexpr std::int64_t kLargestInput = 16 * 1024 * 1024;
-
-std::string BaseName(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string WithoutExtension(const std::string& name) {
-  const std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 void Problem(const std::string& file, const std::string& reason) {
   platform::ReportProblem(file + ": " + reason);
@@ -132,17 +124,75 @@ int WriteOutputs(std::vector<Output>& outputs) {
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string OutputBase(const Options& options) {
-  return options.base.empty() ? WithoutExtension(BaseName(options.input)) : options.base;
+  return options.base.empty() ? WithoutExtension(FileNamePart(options.input)) : options.base;
+}
+
+// The files a run writes, and the report's notes on their names.
+struct OutputNames {
+  std::string include;
+  std::string com;     // empty without --com
+  std::string notes;
+};
+
+// The .inc takes the base as it is; the .COM a name DOS can run: -o's (the command line has
+// checked it), or the base's characters that DOS takes, the first 8 of them.
+int ChooseNames(const Options& options, OutputNames& names) {
+  const std::string base = OutputBase(options);
+  names.include = base + ".inc";
+  if (!options.com) return kExitDone;
+  if (!options.base.empty()) {
+    names.com = base + ".COM";
+    return kExitDone;
+  }
+  const std::string dos = DosProgramName(base);
+  if (dos.empty()) {
+    Problem(options.input, "no name DOS can run is left of '" + base + "' for the viewer (" +
+                               std::string(kDosNameRule) + "); name it with -o");
+    return kExitUsage;
+  }
+  names.com = dos + ".COM";
+  if (dos != base)
+    names.notes += "note: the viewer is " + names.com + ", a name DOS can run (" + base +
+                   ".COM is not: at most 8 letters, digits and a few signs); -o names it\n";
+  return kExitDone;
+}
+
+// An output that would replace the input is refused before anything is read.
+int RefuseToReplaceInput(const Options& options, const OutputNames& names) {
+  for (const std::string* name : {&names.include, &names.com})
+    if (!name->empty() && platform::NamesFixedFile(*name, options.input)) {
+      Problem(options.input, "is the input, and the output " + *name + " would replace it; give -o another name");
+      return kExitUsage;
+    }
+  return kExitDone;
 }
 
 IncludeFacts FactsOf(const Options& options, const dos_console::SauceRecord& sauce) {
   const std::string base = OutputBase(options);
   IncludeFacts facts;
-  facts.fileName = BaseName(base) + ".inc";
-  facts.inputName = BaseName(options.input);
-  facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  facts.fileName = FileNamePart(base) + ".inc";
+  facts.inputName = FileNamePart(options.input);
+  facts.label = options.label.empty() ? LabelFromBaseName(FileNamePart(base)) : options.label;
   facts.headerLines = SauceIncludeLines(sauce);
   return facts;
+}
+
+// The report's line of the entry, and why its label is not the base name when it is not.
+std::string EntryLine(const Options& options, const IncludeFacts& facts) {
+  const std::string base = FileNamePart(OutputBase(options));
+  std::string line = "entry: call " + EntryLabel(facts.label);
+  if (options.label.empty() && facts.label != base) {
+    line += " (not " + base + "_unpack: ";
+    bool otherCharacters = false;
+    for (const char c : base) otherCharacters |= std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_';
+    if (otherCharacters)
+      line += "NASM takes only letters, digits and _ in a name)";
+    else if (base.empty() || std::isdigit(static_cast<unsigned char>(base[0])) != 0)
+      line += "a NASM name cannot begin with a digit)";
+    else
+      line += base + "_unpack is a routine's own name)";
+  }
+  return line + "\n";
 }
 
 // Writes the outputs, all or none, and the report with what was written or that nothing was.
@@ -158,7 +208,7 @@ int WriteWithReport(std::vector<Output>& outputs, const std::string& report) {
 }
 
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
-int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall,
+int RunTall(const Options& options, const OutputNames& names, const InputFacts& input, const TallScreen& tall,
             const dos_console::SauceRecord& sauce) {
   const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
                             : options.noBlink ? BlinkChoice::kNoBlink
@@ -187,19 +237,23 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
     Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
     return kExitCheckFailed;
   }
-  const std::string base = OutputBase(options);
+  const IncludeFacts facts = FactsOf(options, sauce);
+  report += EntryLine(options, facts) + names.notes;
   std::vector<Output> outputs;
-  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, FactsOf(options, sauce))), "", ""});
+  outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
   if (options.com) {
     TallViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
     viewer.scroll = options.scroll;
-    outputs.push_back({base + ".COM", TallViewerProgram(*chosen, viewer), "", ""});
+    outputs.push_back({names.com, TallViewerProgram(*chosen, viewer), "", ""});
   }
   return WriteWithReport(outputs, report);
 }
 
 int Run(const Options& options) {
+  OutputNames names;
+  if (const int code = ChooseNames(options, names)) return code;
+  if (const int code = RefuseToReplaceInput(options, names)) return code;
   std::vector<std::uint8_t> content;
   if (const int code = ReadInput(options.input, content)) return code;
 
@@ -220,7 +274,7 @@ int Run(const Options& options) {
       return tall.tooTall ? kExitTooTall : kExitNotAScreen;
     }
     if (tall.rows > kScreenRows)
-      return RunTall(options, input, tall,
+      return RunTall(options, names, input, tall,
                      input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{});
   }
   const SourceScreen screen = ScreenFromInput(input.kind, content);
@@ -268,13 +322,14 @@ int Run(const Options& options) {
     return kExitCheckFailed;
   }
 
-  const std::string base = OutputBase(options);
+  const IncludeFacts facts = FactsOf(options, sauce);
+  report += EntryLine(options, facts) + names.notes;
   std::vector<Output> outputs;
-  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, FactsOf(options, sauce))), "", ""});
+  outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
   if (options.com) {
     ViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
-    outputs.push_back({base + ".COM", ViewerProgram(*chosen, viewer), "", ""});
+    outputs.push_back({names.com, ViewerProgram(*chosen, viewer), "", ""});
   }
   return WriteWithReport(outputs, report);
 }

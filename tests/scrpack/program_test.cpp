@@ -102,7 +102,7 @@ TEST(Program, PacksTheSampleAsTheGoldenFilesSay) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, ReadText(Golden("sample-report.txt")));
   EXPECT_EQ(ReadText(dir.path() / "scrgrab-demo.inc"), GoldenInclude("scrgrab-demo.inc", "screen_lz_unpack.asm"));
-  EXPECT_EQ(FolderListing(dir.path()), (Names{"scrgrab-demo.COM", "scrgrab-demo.ans", "scrgrab-demo.inc"}));
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"scrgrab-.COM", "scrgrab-demo.ans", "scrgrab-demo.inc"}));
   // The same screen in the planes layout, asked for.
   ScratchDir planes;
   fs::copy_file(Sample(), planes.path() / "scrgrab-demo.ans");

@@ -46,7 +46,7 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
                                 "layout interleaved: does not fit (63 distinct screen bytes, at most 12)\n"))
       << r.out;
   EXPECT_NE(r.out.find("\nchosen: lz (as asked)\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" of 19360\nwrote: tall.inc ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" of 19360\nentry: call tall_unpack\nwrote: tall.inc ("), std::string::npos) << r.out;
   const std::string inc = ReadText(dir.path() / "tall.inc");
   EXPECT_NE(inc.find("\ntall_rows                equ     121    ; rows of 160 bytes, the top row first\n"), std::string::npos);
   EXPECT_NE(inc.find("; with ES:DI where the 19360 bytes of its 121 rows go"), std::string::npos);

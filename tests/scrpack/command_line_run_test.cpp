@@ -1,0 +1,121 @@
+// Whole runs of the built scrpack on what a new user tries: the names it writes (DOS names for
+// the viewer, the input never replaced, -o's folders and extensions), the entry label, standard
+// input and output, the quiet and verbose reports, the raw stream and its unpacking, the rows
+// taken, and the notes on inputs that are not what they seem. Each case: the files before, the
+// command line, the exit code, standard error exactly, what standard output holds, the files after.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scrpack_test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using scrpack_test::Bytes;
+using scrpack_test::FolderListing;
+using scrpack_test::ScratchDir;
+using scrpack_test::ScreenOf;
+using scrpack_test::WriteFileBytes;
+using scrpack_test::WriteText;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// A screen of two characters and two attributes: every layout fits it.
+void PlainScreen(const fs::path& file) { WriteFileBytes(file, ScreenOf("ab", "\x07\x17")); }
+
+struct RunCase {
+  const char* label;
+  std::function<void(const fs::path&)> prepare;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string err;                 // exactly
+  std::vector<std::string> out;    // each found in standard output, in this order; {""}: none at all
+  Names files;                     // the folder after the run
+  std::string shell{};             // when set: run through sh -c with this command line instead
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.label; }
+
+class RunTest : public testing::TestWithParam<RunCase> {};
+
+TEST_P(RunTest, GivesItsCodeMessagesAndFiles) {
+  const RunCase& c = GetParam();
+  ScratchDir dir;
+  c.prepare(dir.path());
+  const auto r = c.shell.empty() ? scrpack_test::RunScrpack(dir.path(), c.args)
+                                 : scrpack_test::RunProgram(dir.path(), {"sh", "-c", c.shell, "sh", SCRPACK_PROGRAM});
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  EXPECT_EQ(r.err, c.err);
+  if (c.out.size() == 1 && c.out[0].empty()) {
+    EXPECT_EQ(r.out, "");
+  } else {
+    std::size_t at = 0;
+    for (const std::string& part : c.out) {
+      const std::size_t found = r.out.find(part, at);
+      EXPECT_NE(found, std::string::npos) << "no \"" << part << "\" in\n" << r.out;
+      if (found != std::string::npos) at = found + part.size();
+    }
+  }
+  EXPECT_EQ(FolderListing(dir.path()), c.files);
+}
+
+const RunCase kNames[] = {
+    // The viewer of a long name gets the first 8 of its characters that DOS takes.
+    {"LongNameGivesADosName", [](const fs::path& d) { PlainScreen(d / "bs-ansi love+.bin"); },
+     {"bs-ansi love+.bin", "--com"}, 0, "",
+     {"\nentry: call bs_ansi_love__unpack (not bs-ansi love+_unpack: NASM takes only letters, digits and _ in a name)\n"
+      "note: the viewer is bs-ansil.COM, a name DOS can run (bs-ansi love+.COM is not: at most 8 letters, digits and "
+      "a few signs); -o names it\nwrote: bs-ansi love+.inc ("},
+     {"bs-ansi love+.bin", "bs-ansi love+.inc", "bs-ansil.COM"}},
+    {"ShortNameIsKept", [](const fs::path& d) { PlainScreen(d / "logo_1.bin"); }, {"logo_1.bin", "-c"}, 0, "",
+     {"\nentry: call logo_1_unpack\nwrote: logo_1.inc ("}, {"logo_1.COM", "logo_1.bin", "logo_1.inc"}},
+    {"NoDosNameIsLeft", [](const fs::path& d) { PlainScreen(d / "+++.bin"); }, {"+++.bin", "-c"}, 1,
+     "scrpack: +++.bin: no name DOS can run is left of '+++' for the viewer (DOS runs a name of 1 to 8 letters, digits "
+     "or ! # $ % & ' ( ) - @ ^ _ ` { } ~, not a device's); name it with -o\n",
+     {""}, {"+++.bin"}},
+    {"MinusONamesTheViewer", [](const fs::path& d) { PlainScreen(d / "bs-ansilove.bin"); },
+     {"bs-ansilove.bin", "-c", "-o", "BSLOVE"}, 0, "", {"wrote: BSLOVE.inc ("}, {"BSLOVE.COM", "BSLOVE.inc", "bs-ansilove.bin"}},
+    {"MinusOLongerThanDosRuns", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-c", "-o", "bs-ansilove"}, 1,
+     "scrpack: -o 'bs-ansilove' would name the viewer bs-ansilove.COM, which DOS cannot run (DOS runs a name of 1 to 8 "
+     "letters, digits or ! # $ % & ' ( ) - @ ^ _ ` { } ~, not a device's) (see scrpack --help)\n",
+     {""}, {"a.bin"}},
+    {"MinusODeviceName", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-c", "-o", "con"}, 1,
+     "scrpack: -o 'con' would name the viewer con.COM, which DOS cannot run (DOS runs a name of 1 to 8 "
+     "letters, digits or ! # $ % & ' ( ) - @ ^ _ ` { } ~, not a device's) (see scrpack --help)\n",
+     {""}, {"a.bin"}},
+    // Without --com a long -o is only the .inc's.
+    {"MinusOLongWithoutCom", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-o", "bs-ansilove"}, 0, "",
+     {"wrote: bs-ansilove.inc ("}, {"a.bin", "bs-ansilove.inc"}},
+    // The input is never replaced by an output.
+    {"InputIsTheInclude", [](const fs::path& d) { WriteText(d / "art.inc", "; mine"); }, {"art.inc", "-i", "ansi"}, 1,
+     "scrpack: art.inc: is the input, and the output art.inc would replace it; give -o another name\n", {""}, {"art.inc"}},
+    {"InputIsTheViewer", [](const fs::path& d) { PlainScreen(d / "art.COM"); }, {"art.COM", "-c", "-i", "raw"}, 1,
+     "scrpack: art.COM: is the input, and the output art.COM would replace it; give -o another name\n", {""}, {"art.COM"}},
+    {"InputIsTheViewerInAnotherCase", [](const fs::path& d) { PlainScreen(d / "ART.COM"); }, {"ART.COM", "-c", "-o", "art"}, 1,
+     "scrpack: ART.COM: is the input, and the output art.COM would replace it; give -o another name\n", {""}, {"ART.COM"}},
+    {"MinusODot", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-o", "."}, 1,
+     "scrpack: -o takes a name without its extension, not a folder ('.') (see scrpack --help)\n", {""}, {"a.bin"}},
+    {"MinusODotDot", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-o", "sub/.."}, 1,
+     "scrpack: -o takes a name without its extension, not a folder ('sub/..') (see scrpack --help)\n", {""}, {"a.bin"}},
+    {"MinusOWithItsExtension", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-c", "-o", "art.inc"}, 0, "",
+     {"wrote: art.inc ("}, {"a.bin", "art.COM", "art.inc"}},
+    {"MinusOWithTheViewersExtension", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-c", "-o", "art.com"}, 0,
+     "", {"wrote: art.inc ("}, {"a.bin", "art.COM", "art.inc"}},
+    {"MinusOOtherExtensionStays", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-o", "art.v2"}, 0, "",
+     {"wrote: art.v2.inc ("}, {"a.bin", "art.v2.inc"}},
+    // The entry's label, and why it is not the base name.
+    {"LabelOfADigit", [](const fs::path& d) { PlainScreen(d / "1995.bin"); }, {"1995.bin"}, 0, "",
+     {"\nentry: call s_1995_unpack (not 1995_unpack: a NASM name cannot begin with a digit)\n"}, {"1995.bin", "1995.inc"}},
+    {"LabelOfARoutinesName", [](const fs::path& d) { PlainScreen(d / "screen_lz.bin"); }, {"screen_lz.bin"}, 0, "",
+     {"\nentry: call s_screen_lz_unpack (not screen_lz_unpack: screen_lz_unpack is a routine's own name)\n"},
+     {"screen_lz.bin", "screen_lz.inc"}},
+    {"LabelAsked", [](const fs::path& d) { PlainScreen(d / "1995.bin"); }, {"1995.bin", "--label", "title"}, 0, "",
+     {"\nentry: call title_unpack\n"}, {"1995.bin", "1995.inc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, RunTest, testing::ValuesIn(kNames), [](const auto& p) { return std::string(p.param.label); });
+
+}  // namespace
