@@ -48,7 +48,7 @@ std::string LzTitle(const LayoutResult& result) {
 
 std::string LzNotes(const LayoutResult& result) {
   const bool planes = result.lzOrder == screen_lz::Order::kPlanes;
-  return "; It returns DI advanced by " + std::to_string(BytesOf(result) + (planes ? 1 : 0)) +
+  return "; It returns DI advanced by " + std::to_string(BytesOf(result)) +
          ". AX, BX, CX, DL, SI and the flags change; DH, BP, SP and\n"
          "; the segment registers are kept. Stack: " +
          std::string(planes ? "10" : "6") +

@@ -101,7 +101,7 @@ TEST(Routine, TheLzBuildsAreWhatNasmMakesOfUnpack86) {
     EXPECT_NE(source.find(entry), std::string::npos);
   }
   EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kInterleaved).code.size(), 64U);
-  EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kPlanes).code.size(), 72U);
+  EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kPlanes).code.size(), 74U);
 }
 
 // The model routine's two builds: the .inc's, with its tables at the default CS + 1000h, and the

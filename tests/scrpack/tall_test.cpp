@@ -42,7 +42,7 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
   EXPECT_TRUE(r.out.starts_with("input: tall.ans, ANSI art (by its extension .ans)\n"
                                 "piece: 121 rows (96 scrolled off the top, oldest first, then the 25 of the final screen)\n"
                                 "same look: --same-look would change 783 cells (colours no one sees, with blinking): "
-                                "1435 bytes would be 1395 bytes, 40 saved\n"
+                                "1437 bytes would be 1397 bytes, 40 saved\n"
                                 "layout interleaved: does not fit (63 distinct screen bytes, at most 12)\n"))
       << r.out;
   EXPECT_NE(r.out.find("\nchosen: lz (as asked)\n"), std::string::npos) << r.out;
