@@ -266,7 +266,11 @@ int Run(const Options& options) {
     KindChoice choice = ChooseInputKind(options.input, content);
     input.kind = choice.kind;
     input.kindReason = std::move(choice.reason);
+    if (input.kind == InputKind::kRaw && content.size() >= 2 && content[0] == 0x1B && content[1] == '[')
+      input.notes += "note: it starts with ESC[ and looks like ANSI art, but holds 4000 bytes, so it is taken as raw "
+                     "screen bytes; -i ansi takes it as art\n";
   }
+  if (content.empty()) input.notes += "note: the file is empty: the screen is blank\n";
   if (options.allRows) {
     const TallScreen tall = TallScreenFromInput(input.kind, content);
     if (!tall.ok) {

@@ -21,6 +21,7 @@ std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows) {
 
 std::string TallInputLines(const InputFacts& input, std::size_t rows) {
   return "input: " + input.name + ", " + std::string(InputKindText(input.kind)) + " (" + input.kindReason + ")\n" +
+         input.notes +
          "piece: " + std::to_string(rows) + " rows (" + std::to_string(rows - kScreenRows) +
          " scrolled off the top, oldest first, then the 25 of the final screen)\n";
 }

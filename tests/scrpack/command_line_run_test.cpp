@@ -116,6 +116,24 @@ const RunCase kNames[] = {
      {"\nentry: call title_unpack\n"}, {"1995.bin", "1995.inc"}},
 };
 
+// A 4000-byte file that begins like ANSI art: its size decides, and the report names -i ansi.
+void AnsiOf4000Bytes(const fs::path& file) { WriteText(file, "\x1B[0m" + std::string(3996, 'x')); }
+
+const RunCase kInputs[] = {
+    {"AnsiLookingRawScreen", [](const fs::path& d) { AnsiOf4000Bytes(d / "e.dat"); }, {"e.dat"}, 0, "",
+     {"input: e.dat, raw screen bytes (by its size (4000 bytes))\n"
+      "note: it starts with ESC[ and looks like ANSI art, but holds 4000 bytes, so it is taken as raw screen bytes; "
+      "-i ansi takes it as art\n"},
+     {"e.dat", "e.inc"}},
+    {"AnsiLookingRawScreenAsArt", [](const fs::path& d) { AnsiOf4000Bytes(d / "e.dat"); }, {"e.dat", "-i", "ansi"}, 0, "",
+     {"input: e.dat, ANSI art (as asked)\nnote: the display scrolled"}, {"e.dat", "e.inc"}},
+    {"EmptyFile", [](const fs::path& d) { WriteText(d / "empty.ans", ""); }, {"empty.ans"}, 0, "",
+     {"input: empty.ans, ANSI art (by its extension .ans)\nnote: the file is empty: the screen is blank\nscreen: "},
+     {"empty.ans", "empty.inc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RunTest, testing::ValuesIn(kInputs), [](const auto& p) { return std::string(p.param.label); });
+
 INSTANTIATE_TEST_SUITE_P(Names, RunTest, testing::ValuesIn(kNames), [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
