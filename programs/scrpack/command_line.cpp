@@ -114,6 +114,12 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (arg == "--same-look") {
       o.sameLook = true;
       ++reader.at;
+    } else if (arg == "-q" || arg == "--quiet") {
+      o.quiet = true;
+      ++reader.at;
+    } else if (arg == "-v" || arg == "--verbose") {
+      o.verbose = true;
+      ++reader.at;
     } else if (arg == "--blink") {
       o.blink = true;
       ++reader.at;
@@ -168,6 +174,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
   } else if (o.scroll > 0 && (!o.com || !o.allRows)) {
     line.problem = "--scroll scrolls the viewer of a tall piece: give --com and --rows all too";
+  } else if (o.quiet && o.verbose) {
+    line.problem = "-q and -v ask for opposite things: give one";
+  } else if (inputs[0] == kStandardStream && o.base.empty()) {
+    line.problem = "standard input has no name to give the outputs: give -o BASE (-o - writes the .inc to standard output)";
   } else if (o.folderGiven) {
     line.problem = "-o takes a name without its extension, not a folder ('" + o.baseGiven + "')";
   } else if (o.com && o.base == "-") {
@@ -188,10 +198,13 @@ std::string HelpText() {
          "\n"
          "INPUT is ANSI art (shown as scrgrab shows it), 4000 raw screen bytes, or an IMAGE.ASM\n"
          "listing as scrgrab writes it; which one is told by its content and extension.\n"
+         "INPUT - reads standard input (give -o too).\n"
          "\n"
          "Options:\n"
          "  -o, --output BASE    names of the outputs, BASE.inc and BASE.COM (default: INPUT\n"
-         "                       without its folder and extension, in the current folder)\n"
+         "                       without its folder and extension, in the current folder;\n"
+         "                       the .COM then gets the first 8 characters DOS takes);\n"
+         "                       -o - writes the .inc to standard output, without the report\n"
          "  -c, --com            also write BASE.COM\n"
          "      --no-blink       the viewer shows attribute bit 7 as a bright background\n"
          "                       (iCE colours) instead of blinking; needs --com\n"
@@ -210,6 +223,8 @@ std::string HelpText() {
          "                       (Up, Down, PgUp, PgDn, Home, End; Esc or Enter ends it)\n"
          "      --scroll N       the viewer of a tall piece scrolls by itself from the top\n"
          "                       to the bottom, N rows a second (1 to 70), then waits\n"
+         "  -q, --quiet          no report: only problems, on standard error\n"
+         "  -v, --verbose        the report also gives each segment of the segments layout\n"
          "  -h, --help           this text\n"
          "      --version        the version\n"
          "\n"

@@ -41,7 +41,12 @@ struct Options {
   bool sameLook = false;  // --same-look: colours no one sees rewritten before packing
   bool allRows = false;  // --rows all: every row the display showed, not the last 25
   int scroll = 0;        // --scroll N: the tall viewer scrolls by itself, N rows a second
+  bool quiet = false;    // -q: no report, only problems
+  bool verbose = false;  // -v: the report's lines of each segment too
 };
+
+// The input "-" and the output "-": standard input and standard output.
+inline constexpr std::string_view kStandardStream = "-";
 
 struct CommandLine {
   Options options;

@@ -32,14 +32,21 @@ void Problem(const std::string& file, const std::string& reason) {
   platform::ReportProblem(file + ": " + reason);
 }
 
-int ReadInput(const std::string& name, std::vector<std::uint8_t>& content) {
-  platform::FileHandle file;
-  if (const int e = platform::OpenForReading(name, file)) {
+bool IsStandardStream(const std::string& name) { return name == kStandardStream; }
+
+// How messages and the report name the input.
+std::string InputName(const std::string& name) { return IsStandardStream(name) ? "standard input" : name; }
+
+int ReadInput(const std::string& given, std::vector<std::uint8_t>& content) {
+  const std::string name = InputName(given);
+  const bool standard = IsStandardStream(given);
+  platform::FileHandle file = standard ? platform::StandardInputFile() : platform::FileHandle{};
+  if (const int e = standard ? 0 : platform::OpenForReading(given, file)) {
     Problem(name, "cannot open: " + platform::ReasonText(e));
     return kExitUnreadable;
   }
   std::int64_t size = 0;
-  int e = platform::FileSize(file, size);
+  int e = standard ? 0 : platform::FileSize(file, size);
   if (e == 0 && size > kLargestInput) {
     platform::CloseFile(file);
     Problem(name, "too large for a screen (" + std::to_string(size) + " bytes)");
@@ -50,12 +57,12 @@ int ReadInput(const std::string& name, std::vector<std::uint8_t>& content) {
     e = platform::ReadBlock(file, block, sizeof block, got);
     content.insert(content.end(), block, block + got);
     if (e == 0 && static_cast<std::int64_t>(content.size()) > kLargestInput) {
-      platform::CloseFile(file);
+      if (!standard) platform::CloseFile(file);
       Problem(name, "too large for a screen (it grew while it was read)");
       return kExitNotAScreen;
     }
   }
-  const int closeError = platform::CloseFile(file);
+  const int closeError = standard ? 0 : platform::CloseFile(file);
   if (e == 0) e = closeError;
   if (e != 0) {
     Problem(name, "cannot read: " + platform::ReasonText(e));
@@ -127,6 +134,13 @@ std::string OutputBase(const Options& options) {
   return options.base.empty() ? WithoutExtension(FileNamePart(options.input)) : options.base;
 }
 
+// The base name the .inc's labels and header are made of: the outputs', or with -o - the
+// input's ("screen" for standard input).
+std::string NamingBase(const Options& options) {
+  if (!IsStandardStream(options.base)) return FileNamePart(OutputBase(options));
+  return IsStandardStream(options.input) ? "screen" : WithoutExtension(FileNamePart(options.input));
+}
+
 // The files a run writes, and the report's notes on their names.
 struct OutputNames {
   std::string include;
@@ -138,7 +152,7 @@ struct OutputNames {
 // checked it), or the base's characters that DOS takes, the first 8 of them.
 int ChooseNames(const Options& options, OutputNames& names) {
   const std::string base = OutputBase(options);
-  names.include = base + ".inc";
+  names.include = IsStandardStream(base) ? base : base + ".inc";
   if (!options.com) return kExitDone;
   if (!options.base.empty()) {
     names.com = base + ".COM";
@@ -146,7 +160,7 @@ int ChooseNames(const Options& options, OutputNames& names) {
   }
   const std::string dos = DosProgramName(base);
   if (dos.empty()) {
-    Problem(options.input, "no name DOS can run is left of '" + base + "' for the viewer (" +
+    Problem(InputName(options.input), "no name DOS can run is left of '" + base + "' for the viewer (" +
                                std::string(kDosNameRule) + "); name it with -o");
     return kExitUsage;
   }
@@ -159,27 +173,28 @@ int ChooseNames(const Options& options, OutputNames& names) {
 
 // An output that would replace the input is refused before anything is read.
 int RefuseToReplaceInput(const Options& options, const OutputNames& names) {
+  if (IsStandardStream(options.input)) return kExitDone;
   for (const std::string* name : {&names.include, &names.com})
-    if (!name->empty() && platform::NamesFixedFile(*name, options.input)) {
-      Problem(options.input, "is the input, and the output " + *name + " would replace it; give -o another name");
+    if (!name->empty() && !IsStandardStream(*name) && platform::NamesFixedFile(*name, options.input)) {
+      Problem(InputName(options.input), "is the input, and the output " + *name + " would replace it; give -o another name");
       return kExitUsage;
     }
   return kExitDone;
 }
 
 IncludeFacts FactsOf(const Options& options, const dos_console::SauceRecord& sauce) {
-  const std::string base = OutputBase(options);
+  const std::string base = NamingBase(options);
   IncludeFacts facts;
-  facts.fileName = FileNamePart(base) + ".inc";
-  facts.inputName = FileNamePart(options.input);
-  facts.label = options.label.empty() ? LabelFromBaseName(FileNamePart(base)) : options.label;
+  facts.fileName = base + ".inc";
+  facts.inputName = IsStandardStream(options.input) ? "standard input" : FileNamePart(options.input);
+  facts.label = options.label.empty() ? LabelFromBaseName(base) : options.label;
   facts.headerLines = SauceIncludeLines(sauce);
   return facts;
 }
 
 // The report's line of the entry, and why its label is not the base name when it is not.
 std::string EntryLine(const Options& options, const IncludeFacts& facts) {
-  const std::string base = FileNamePart(OutputBase(options));
+  const std::string base = NamingBase(options);
   std::string line = "entry: call " + EntryLabel(facts.label);
   if (options.label.empty() && facts.label != base) {
     line += " (not " + base + "_unpack: ";
@@ -195,15 +210,39 @@ std::string EntryLine(const Options& options, const IncludeFacts& facts) {
   return line + "\n";
 }
 
+// The report goes to standard output, unless -q asks for problems alone or the .inc goes there.
+void Say(const Options& options, const std::string& report) {
+  if (!options.quiet && !IsStandardStream(options.base)) platform::ConsoleWrite(report);
+}
+
 // Writes the outputs, all or none, and the report with what was written or that nothing was.
-int WriteWithReport(std::vector<Output>& outputs, const std::string& report) {
-  if (const int code = WriteOutputs(outputs)) {
-    platform::ConsoleWrite(report + "nothing written\n");
+// An output named "-" goes to standard output once the files are in place.
+int WriteWithReport(const Options& options, std::vector<Output>& outputs, const std::string& report) {
+  std::vector<Output> files;
+  const Output* standard = nullptr;
+  for (const Output& o : outputs) {
+    if (IsStandardStream(o.name))
+      standard = &o;
+    else
+      files.push_back(o);
+  }
+  if (const int code = WriteOutputs(files)) {
+    Say(options, report + "nothing written\n");
     return code;
   }
+  if (standard != nullptr) {
+    if (const int e = platform::WriteBlock(platform::StandardOutputFile(), standard->bytes.data(), standard->bytes.size())) {
+      std::string inPlace;
+      for (const Output& o : files) inPlace += (inPlace.empty() ? "" : ", ") + o.name;
+      Problem("standard output", "cannot write: " + platform::ReasonText(e) +
+                                     (inPlace.empty() ? "" : " (" + inPlace + " is already in place)"));
+      return kExitUnwritable;
+    }
+  }
   std::vector<std::pair<std::string, std::size_t>> written;
-  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
-  platform::ConsoleWrite(report + WrittenLines(written));
+  for (const Output& o : outputs)
+    written.emplace_back(IsStandardStream(o.name) ? "standard output" : o.name, o.bytes.size());
+  Say(options, report + WrittenLines(written));
   return kExitDone;
 }
 
@@ -219,13 +258,13 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
   const std::vector<std::uint8_t>& packed = options.sameLook ? look.screen : tall.bytes;
   std::vector<LayoutResult> results = PackTallLayouts(packed);
   std::string report = TallInputLines(input, tall.rows) + SauceReportLines(sauce, blink, options.com) +
-                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, true);
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, options.verbose);
   const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
   for (const LayoutResult& r : results)
     if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
   if (chosen == nullptr) {
-    platform::ConsoleWrite(report + "nothing written\n");
-    Problem(options.input, "the piece of " + std::to_string(tall.rows) + " rows " +
+    Say(options, report + "nothing written\n");
+    Problem(InputName(options.input), "the piece of " + std::to_string(tall.rows) + " rows " +
                                (options.layout ? "does not fit the " + std::string(LayoutName(*options.layout)) + " layout"
                                                : std::string("fits no layout")) +
                                "; nothing written");
@@ -233,8 +272,8 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
   }
   report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
-    platform::ConsoleWrite(report);
-    Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
+    Say(options, report);
+    Problem(InputName(options.input), "the packed piece does not unpack to its rows (" + fault + "); nothing written");
     return kExitCheckFailed;
   }
   const IncludeFacts facts = FactsOf(options, sauce);
@@ -247,7 +286,7 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
     viewer.scroll = options.scroll;
     outputs.push_back({names.com, TallViewerProgram(*chosen, viewer), "", ""});
   }
-  return WriteWithReport(outputs, report);
+  return WriteWithReport(options, outputs, report);
 }
 
 int Run(const Options& options) {
@@ -258,12 +297,12 @@ int Run(const Options& options) {
   if (const int code = ReadInput(options.input, content)) return code;
 
   InputFacts input;
-  input.name = options.input;
+  input.name = InputName(options.input);
   if (options.inputKind) {
     input.kind = *options.inputKind;
     input.kindReason = "as asked";
   } else {
-    KindChoice choice = ChooseInputKind(options.input, content);
+    KindChoice choice = ChooseInputKind(IsStandardStream(options.input) ? "" : options.input, content);
     input.kind = choice.kind;
     input.kindReason = std::move(choice.reason);
     if (input.kind == InputKind::kRaw && content.size() >= 2 && content[0] == 0x1B && content[1] == '[')
@@ -274,7 +313,7 @@ int Run(const Options& options) {
   if (options.allRows) {
     const TallScreen tall = TallScreenFromInput(input.kind, content);
     if (!tall.ok) {
-      Problem(options.input, tall.fault + (tall.tooTall ? "; nothing written" : ""));
+      Problem(InputName(options.input), tall.fault + (tall.tooTall ? "; nothing written" : ""));
       return tall.tooTall ? kExitTooTall : kExitNotAScreen;
     }
     if (tall.rows > kScreenRows)
@@ -283,7 +322,7 @@ int Run(const Options& options) {
   }
   const SourceScreen screen = ScreenFromInput(input.kind, content);
   if (!screen.ok) {
-    Problem(options.input, screen.fault);
+    Problem(InputName(options.input), screen.fault);
     return kExitNotAScreen;
   }
   input.rowsScrolledOff = screen.rowsScrolledOff;
@@ -302,7 +341,7 @@ int Run(const Options& options) {
   std::vector<LayoutResult> results;
   for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, packed));
   std::string report = InputLines(input, census) + SauceReportLines(sauce, blink, options.com) +
-                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, true);
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, options.verbose);
   const LayoutResult* chosen = nullptr;
   if (options.layout) {
     for (const LayoutResult& r : results)
@@ -312,16 +351,16 @@ int Run(const Options& options) {
   }
   if (chosen == nullptr) {
     const Layout wanted = options.layout.value_or(Layout::kPlanes);
-    platform::ConsoleWrite(report + NoFitLines(census, wanted) + "nothing written\n");
-    Problem(options.input, options.layout ? "the screen does not fit the " + std::string(LayoutName(wanted)) +
+    Say(options, report + NoFitLines(census, wanted) + "nothing written\n");
+    Problem(InputName(options.input), options.layout ? "the screen does not fit the " + std::string(LayoutName(wanted)) +
                                                 " layout; nothing written"
                                           : "the screen fits no layout; nothing written");
     return kExitDoesNotFit;
   }
   report += ChoiceLines(*chosen, options.layout.has_value());
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
-    platform::ConsoleWrite(report);
-    Problem(options.input, "the packed screen does not unpack to the screen (" + fault +
+    Say(options, report);
+    Problem(InputName(options.input), "the packed screen does not unpack to the screen (" + fault +
                                "); nothing written");
     return kExitCheckFailed;
   }
@@ -335,7 +374,7 @@ int Run(const Options& options) {
     viewer.noBlink = brightBackgrounds;
     outputs.push_back({names.com, ViewerProgram(*chosen, viewer), "", ""});
   }
-  return WriteWithReport(outputs, report);
+  return WriteWithReport(options, outputs, report);
 }
 
 }  // namespace

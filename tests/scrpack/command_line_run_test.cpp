@@ -34,7 +34,9 @@ struct RunCase {
   std::string err;                 // exactly
   std::vector<std::string> out;    // each found in standard output, in this order; {""}: none at all
   Names files;                     // the folder after the run
-  std::string shell{};             // when set: run through sh -c with this command line instead
+  std::string shell{};             // when set: run through sh -c with this command line instead ($1 the program)
+  std::string written{};           // a file of the folder after the run, and
+  std::string startsWith{};        // what it begins with
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.label; }
@@ -60,6 +62,9 @@ TEST_P(RunTest, GivesItsCodeMessagesAndFiles) {
     }
   }
   EXPECT_EQ(FolderListing(dir.path()), c.files);
+  if (!c.written.empty()) {
+    EXPECT_TRUE(scrpack_test::ReadText(dir.path() / c.written).starts_with(c.startsWith)) << c.written;
+  }
 }
 
 const RunCase kNames[] = {
@@ -133,6 +138,35 @@ const RunCase kInputs[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RunTest, testing::ValuesIn(kInputs), [](const auto& p) { return std::string(p.param.label); });
+
+const RunCase kStreams[] = {
+    {"StandardInput", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {}, 0, "",
+     {"input: standard input, raw screen bytes (by its size (4000 bytes))\n", "wrote: s.inc ("}, {"a.bin", "s.inc"},
+     "\"$1\" - -o s < a.bin", "s.inc", "; s.inc: the 80x25 text screen of standard input, packed by scrpack"},
+    {"StandardInputNeedsAName", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"-"}, 1,
+     "scrpack: standard input has no name to give the outputs: give -o BASE (-o - writes the .inc to standard output) "
+     "(see scrpack --help)\n",
+     {""}, {"a.bin"}},
+    // The .inc alone on standard output: no report there, and its names are the input's.
+    {"IncludeToStandardOutput", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {}, 0, "", {""}, {"a.bin", "got.inc"},
+     "\"$1\" a.bin -o - > got.inc", "got.inc", "; a.inc: the 80x25 text screen of a.bin, packed by scrpack"},
+    {"StandardInputToStandardOutput", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {}, 0, "", {""},
+     {"a.bin", "got.inc"}, "\"$1\" - -o - < a.bin > got.inc", "got.inc",
+     "; screen.inc: the 80x25 text screen of standard input, packed by scrpack"},
+    {"StandardOutputFull", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {}, 5,
+     "scrpack: standard output: cannot write: No space left on device\n", {""}, {"a.bin"}, "\"$1\" a.bin -o - > /dev/full"},
+    {"StandardOutputAndAViewer", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-c", "-o", "-"}, 1,
+     "scrpack: -o - writes the .inc to standard output: the .COM needs a name of its own (-o BASE) (see scrpack --help)\n",
+     {""}, {"a.bin"}},
+    {"Quiet", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-q", "-c"}, 0, "", {""},
+     {"a.COM", "a.bin", "a.inc"}},
+    {"QuietStillSaysProblems", [](const fs::path&) {}, {"-q", "gone.bin"}, 2,
+     "scrpack: gone.bin: cannot open: No such file or directory\n", {""}, {}},
+    {"QuietAndVerbose", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "-q", "-v"}, 1,
+     "scrpack: -q and -v ask for opposite things: give one (see scrpack --help)\n", {""}, {"a.bin"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Streams, RunTest, testing::ValuesIn(kStreams), [](const auto& p) { return std::string(p.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(Names, RunTest, testing::ValuesIn(kNames), [](const auto& p) { return std::string(p.param.label); });
 

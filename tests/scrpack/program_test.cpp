@@ -212,7 +212,7 @@ TEST(Program, EveryScreenFitsTheSegments) {
   ScratchDir dir;
   WriteFileBytes(dir.path() / "crowd.bin", CrowdedScreen());
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"crowd.bin", "-l", "segments"}}) {
+       {std::vector<std::string>{"crowd.bin", "-l", "segments", "-v"}}) {
     const auto r = RunScrpack(dir.path(), args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\nlayout planes: does not fit (14 distinct characters and 13 distinct attributes, at most "
