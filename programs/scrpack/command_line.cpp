@@ -71,6 +71,22 @@ std::string LayoutHelpLines() {
   return text;
 }
 
+// "FIRST-LAST": two numbers of at most 6 digits.
+bool RowRange(const std::string& value, std::size_t& first, std::size_t& last) {
+  const std::size_t dash = value.find('-');
+  if (dash == std::string::npos) return false;
+  const auto number = [](std::string_view digits, std::size_t& n) {
+    if (digits.empty() || digits.size() > 6) return false;
+    n = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return true;
+  };
+  return number(std::string_view(value).substr(0, dash), first) && number(std::string_view(value).substr(dash + 1), last);
+}
+
 // 1 to kFastestScroll, or 0 for anything else.
 int ScrollRate(const std::string& value) {
   if (value.empty() || value.size() > 2) return 0;
@@ -151,9 +167,18 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                              : "the label '" + value + "' is no plain NASM name (a letter or _, then letters, digits, _)";
       o.label = value;
     } else if (reader.Value(kRowsOption, value)) {
-      if (reader.problem.empty() && value != "all" && value != "25")
-        reader.problem = "unknown --rows '" + value + "' (25 or all)";
       o.allRows = value == "all";
+      o.firstRow = o.lastRow = 0;
+      if (value == "top") {
+        o.firstRow = 1;
+        o.lastRow = kScreenRows;
+      } else if (reader.problem.empty() && value != "all" && value != "25" && !RowRange(value, o.firstRow, o.lastRow)) {
+        reader.problem = "unknown --rows '" + value + "' (25, all, top or FIRST-LAST)";
+      } else if (o.lastRow > 0 && (o.firstRow == 0 || o.lastRow < o.firstRow + kScreenRows - 1 ||
+                                   o.lastRow - o.firstRow + 1 > kMostRows)) {
+        reader.problem = "--rows " + value + " takes " +
+                         (o.firstRow == 0 ? std::string("rows counted from 1") : "25 to " + std::to_string(kMostRows) + " rows");
+      }
     } else if (reader.Value(kScrollOption, value)) {
       if (reader.problem.empty()) o.scroll = ScrollRate(value);
       if (reader.problem.empty() && o.scroll == 0)
@@ -172,7 +197,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = "--no-blink changes only the viewer: give --com too";
   } else if (o.blink && (o.noBlink || !o.com)) {
     line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
-  } else if (o.scroll > 0 && (!o.com || !o.allRows)) {
+  } else if (o.scroll > 0 && (!o.com || (!o.allRows && o.lastRow == 0))) {
     line.problem = "--scroll scrolls the viewer of a tall piece: give --com and --rows all too";
   } else if (o.quiet && o.verbose) {
     line.problem = "-q and -v ask for opposite things: give one";
@@ -221,6 +246,9 @@ std::string HelpText() {
          "      --rows all       every row the display showed (up to 400): the rows that\n"
          "                       scrolled off the top, then the screen; the viewer scrolls\n"
          "                       (Up, Down, PgUp, PgDn, Home, End; Esc or Enter ends it)\n"
+         "      --rows top       the first 25 rows the display showed\n"
+         "      --rows FIRST-LAST  those rows of them (counted from 1; 25 to 400 rows), of a\n"
+         "                       piece of any height\n"
          "      --scroll N       the viewer of a tall piece scrolls by itself from the top\n"
          "                       to the bottom, N rows a second (1 to 70), then waits\n"
          "  -q, --quiet          no report: only problems, on standard error\n"

@@ -40,6 +40,8 @@ struct Options {
   bool blink = false;  // --blink: the viewer blinks even when the SAUCE record asks for iCE colours
   bool sameLook = false;  // --same-look: colours no one sees rewritten before packing
   bool allRows = false;  // --rows all: every row the display showed, not the last 25
+  std::size_t firstRow = 0;  // --rows FIRST-LAST or top: those rows of them (from 1); 0: none
+  std::size_t lastRow = 0;
   int scroll = 0;        // --scroll N: the tall viewer scrolls by itself, N rows a second
   bool quiet = false;    // -q: no report, only problems
   bool verbose = false;  // -v: the report's lines of each segment too

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -257,7 +258,7 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
   const SameLook look = FindSameLook(tall.bytes, brightBackgrounds, options.layout);
   const std::vector<std::uint8_t>& packed = options.sameLook ? look.screen : tall.bytes;
   std::vector<LayoutResult> results = PackTallLayouts(packed);
-  std::string report = TallInputLines(input, tall.rows) + SauceReportLines(sauce, blink, options.com) +
+  std::string report = TallInputLines(input, tall) + SauceReportLines(sauce, blink, options.com) +
                        SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, options.verbose);
   const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
   for (const LayoutResult& r : results)
@@ -310,17 +311,38 @@ int Run(const Options& options) {
                      "screen bytes; -i ansi takes it as art\n";
   }
   if (content.empty()) input.notes += "note: the file is empty: the screen is blank\n";
-  if (options.allRows) {
-    const TallScreen tall = TallScreenFromInput(input.kind, content);
-    if (!tall.ok) {
-      Problem(InputName(options.input), tall.fault + (tall.tooTall ? "; nothing written" : ""));
-      return tall.tooTall ? kExitTooTall : kExitNotAScreen;
-    }
-    if (tall.rows > kScreenRows)
-      return RunTall(options, names, input, tall,
-                     input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{});
+  // Art drawn wider than 80 columns says so in its record (the record's note covers that); without
+  // one only its lines tell.
+  if (input.kind == InputKind::kAnsi && dos_console::SauceWidth(dos_console::ReadSauceRecord(content)) == 0) {
+    const std::size_t widest = WidestLine(content);
+    if (widest > 80 && widest <= 132)
+      input.notes += "note: its lines are up to " + std::to_string(widest) +
+                     " columns wide and no SAUCE record gives its width: the console wraps at 80, as DOS does, so "
+                     "the screen may not look as drawn\n";
   }
-  const SourceScreen screen = ScreenFromInput(input.kind, content);
+  std::optional<TallScreen> rows;  // --rows all or FIRST-LAST: the rows taken
+  if (options.allRows || options.lastRow > 0) {
+    rows = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)
+                               : TallScreenFromInput(input.kind, content);
+    if (!rows->ok) {
+      Problem(InputName(options.input), rows->fault + (rows->tooTall ? "; nothing written" : ""));
+      return rows->tooTall ? kExitTooTall : kExitNotAScreen;
+    }
+    if (rows->rows > kScreenRows)
+      return RunTall(options, names, input, *rows,
+                     input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{});
+    if (options.lastRow > 0)
+      input.notes += "note: rows " + std::to_string(rows->firstRow) + " to " + std::to_string(options.lastRow) +
+                     " of the " + std::to_string(rows->shownRows) + " the display showed\n";
+    if (options.scroll > 0)
+      input.notes += "note: --scroll does nothing here: the piece has 25 rows, which the screen shows whole\n";
+  }
+  SourceScreen screen = ScreenFromInput(input.kind, content);
+  if (rows && options.lastRow > 0) {
+    screen = SourceScreen{};
+    screen.ok = true;
+    std::copy(rows->bytes.begin(), rows->bytes.end(), screen.bytes.begin());
+  }
   if (!screen.ok) {
     Problem(InputName(options.input), screen.fault);
     return kExitNotAScreen;

@@ -168,6 +168,68 @@ const RunCase kStreams[] = {
 
 INSTANTIATE_TEST_SUITE_P(Streams, RunTest, testing::ValuesIn(kStreams), [](const auto& p) { return std::string(p.param.label); });
 
+// "line 0" to "line N-1", each on a row of its own, in the default colour: N + 1 rows shown.
+std::string NumberedLines(int lines) {
+  std::string art;
+  for (int k = 0; k < lines; ++k) art += "line " + std::to_string(k) + "\r\n";
+  return art;
+}
+
+// p.ans in the folder: 597 numbered lines.
+void TallArt(const fs::path& dir) { WriteText(dir / "p.ans", NumberedLines(597)); }
+
+const RunCase kRows[] = {
+    // A piece taller than --rows all takes, in parts.
+    {"RangeOfATallPiece", TallArt, {"p.ans", "--rows", "301-340", "-c", "-l", "lz"}, 0, "",
+     {"input: p.ans, ANSI art (by its extension .ans)\npiece: 40 rows, rows 301 to 340 of the 598 the display showed "
+      "(oldest first)\n",
+      "\nwrote: p.inc ("},
+     {"p.COM", "p.ans", "p.inc"}},
+    {"RangeOfOneScreen", TallArt, {"p.ans", "--rows", "574-598"}, 0, "",
+     {"input: p.ans, ANSI art (by its extension .ans)\nnote: rows 574 to 598 of the 598 the display showed\nscreen: "},
+     {"p.ans", "p.inc"}},
+    {"TopOfATallPiece", TallArt, {"p.ans", "--rows", "top"}, 0, "",
+     {"\nnote: rows 1 to 25 of the 598 the display showed\n"}, {"p.ans", "p.inc"}},
+    {"RangePastTheEnd", TallArt, {"p.ans", "--rows", "580-620"}, 3,
+     "scrpack: p.ans: the piece has 598 rows; --rows 580-620 goes past its end\n", {""}, {"p.ans"}},
+    {"RangeOfTooFewRows", TallArt, {"p.ans", "--rows", "3-10"}, 1,
+     "scrpack: --rows 3-10 takes 25 to 400 rows (see scrpack --help)\n", {""}, {"p.ans"}},
+    {"RangeOfTooManyRows", TallArt, {"p.ans", "--rows", "1-401"}, 1,
+     "scrpack: --rows 1-401 takes 25 to 400 rows (see scrpack --help)\n", {""}, {"p.ans"}},
+    {"RangeFromRowZero", TallArt, {"p.ans", "--rows", "0-24"}, 1,
+     "scrpack: --rows 0-24 takes rows counted from 1 (see scrpack --help)\n", {""}, {"p.ans"}},
+    {"ScrollOfAScreen", [](const fs::path& d) { WriteText(d / "s.ans", "hi"); }, {"s.ans", "--rows", "all", "-c", "--scroll", "5"},
+     0, "", {"\nnote: --scroll does nothing here: the piece has 25 rows, which the screen shows whole\n"},
+     {"s.COM", "s.ans", "s.inc"}},
+    {"WideArtWithoutARecord", [](const fs::path& d) { WriteText(d / "w.ans", std::string(132, 'x') + "\r\n\x1B[130Cy\r\n"); },
+     {"w.ans"}, 0, "",
+     {"input: w.ans, ANSI art (by its extension .ans)\nnote: its lines are up to 132 columns wide and no SAUCE record "
+      "gives its width: the console wraps at 80, as DOS does, so the screen may not look as drawn\n"},
+     {"w.ans", "w.inc"}},
+    {"ArtOf80Columns", [](const fs::path& d) { WriteText(d / "w.ans", std::string(80, 'x') + "\r\n\x1B[79Cy"); },
+     {"w.ans"}, 0, "", {"input: w.ans, ANSI art (by its extension .ans)\nscreen: "}, {"w.ans", "w.inc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RunTest, testing::ValuesIn(kRows), [](const auto& p) { return std::string(p.param.label); });
+
+// The rows of a range are the piece's own: row k of the display holds "line k-1".
+TEST(Rows, ARangeHoldsThoseRowsOfThePiece) {
+  ScratchDir dir;
+  TallArt(dir.path());
+  const auto r = scrpack_test::RunScrpack(dir.path(), {"p.ans", "--rows", "301-340", "-l", "model"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const scrpack_test::StreamRows rows =
+      scrpack_test::UnpackIncludeStream(scrpack_test::ReadText(dir.path() / "p.inc"), "p", 40 * 160);
+  ASSERT_EQ(rows.fault, "");
+  Bytes expected;
+  for (int row = 301; row <= 340; ++row) {
+    std::string text = "line " + std::to_string(row - 1);
+    text.resize(80, ' ');
+    for (const char c : text) expected.insert(expected.end(), {static_cast<std::uint8_t>(c), 0x07});
+  }
+  EXPECT_EQ(rows.bytes, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, RunTest, testing::ValuesIn(kNames), [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace

@@ -189,12 +189,12 @@ TEST(TallPiece, EveryLayoutPacksATallPiece) {
 const RefusedCase kRefusedCases[] = {
     {"OneRowBeyondTheLimit", {"p401.ans", "--rows", "all", "--com"}, 7,
      "scrpack: p401.ans: the piece is 401 rows tall (376 scrolled off the top, then the 25 of the screen); "
-     "--rows all packs at most 400; nothing written\n"},
+     "--rows all packs at most 400 (--rows FIRST-LAST takes a part of it); nothing written\n"},
     {"TooManyValuesForPlanes", {"p400.ans", "--rows=all", "-l", "planes"}, 4,
      "scrpack: p400.ans: the piece of 400 rows does not fit the planes layout; nothing written\n"},
     {"NoiseInLz", {"p400.ans", "--rows", "all", "--com", "-l", "lz"}, 4,
      "scrpack: p400.ans: the piece of 400 rows does not fit the lz layout; nothing written\n"},
-    {"RowsNeitherAllNor25", {"p400.ans", "--rows", "50"}, 1, "scrpack: unknown --rows '50' (25 or all) (see scrpack --help)\n"},
+    {"RowsNeitherAllNor25", {"p400.ans", "--rows", "50"}, 1, "scrpack: unknown --rows '50' (25, all, top or FIRST-LAST) (see scrpack --help)\n"},
     {"ScrollOfNoRows", {"p400.ans", "--rows", "all", "--com", "--scroll", "0"}, 1,
      "scrpack: --scroll takes rows a second, 1 to 70 ('0' given) (see scrpack --help)\n"},
     {"ScrollTooFast", {"p400.ans", "--rows", "all", "--com", "--scroll=71"}, 1,
