@@ -313,7 +313,14 @@ int Run(const Options& options) {
   if (content.empty()) input.notes += "note: the file is empty: the screen is blank\n";
   // Art drawn wider than 80 columns says so in its record (the record's note covers that); without
   // one only its lines tell.
-  if (input.kind == InputKind::kAnsi && dos_console::SauceWidth(dos_console::ReadSauceRecord(content)) == 0) {
+  std::size_t unshown = 0;
+  const dos_console::SauceRecord sauce =
+      input.kind == InputKind::kAnsi ? RecordOfShownPart(content, unshown) : dos_console::SauceRecord{};
+  if (unshown > 0)
+    input.notes += "note: the display ends at the first 1Ah end mark: the " + std::to_string(unshown) +
+                   (unshown == 1 ? " byte" : " bytes") + " after it" + (sauce.found ? " and its SAUCE record" : "") +
+                   " were not shown (files joined one after another?)\n";
+  if (input.kind == InputKind::kAnsi && dos_console::SauceWidth(sauce) == 0) {
     const std::size_t widest = WidestLine(content);
     if (widest > 80 && widest <= 132)
       input.notes += "note: its lines are up to " + std::to_string(widest) +
@@ -329,8 +336,7 @@ int Run(const Options& options) {
       return rows->tooTall ? kExitTooTall : kExitNotAScreen;
     }
     if (rows->rows > kScreenRows)
-      return RunTall(options, names, input, *rows,
-                     input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{});
+      return RunTall(options, names, input, *rows, sauce);
     if (options.lastRow > 0)
       input.notes += "note: rows " + std::to_string(rows->firstRow) + " to " + std::to_string(options.lastRow) +
                      " of the " + std::to_string(rows->shownRows) + " the display showed\n";
@@ -348,8 +354,6 @@ int Run(const Options& options) {
     return kExitNotAScreen;
   }
   input.rowsScrolledOff = screen.rowsScrolledOff;
-  const dos_console::SauceRecord sauce =
-      input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{};
   const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
                             : options.noBlink ? BlinkChoice::kNoBlink
                                               : BlinkChoice::kByRecord;

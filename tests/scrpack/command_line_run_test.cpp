@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sauce_fixture.h"
 #include "scrpack_test_support.h"
 
 namespace {
@@ -229,6 +230,42 @@ TEST(Rows, ARangeHoldsThoseRowsOfThePiece) {
   }
   EXPECT_EQ(rows.bytes, expected);
 }
+
+// Two pieces of art, each with its record, joined into one file; the display stops at the
+// first 1Ah.
+void JoinedArt(const fs::path& dir, bool firstRecord, bool firstComments) {
+  sauce_fixture::Fields first;
+  first.title = "First";
+  if (firstComments) first.comments = {"one", "two"};
+  sauce_fixture::Fields second;
+  second.title = "Second";
+  Bytes art = scrpack_test::ToBytes("first part\r\n");
+  const Bytes firstTail = firstRecord ? sauce_fixture::Tail(first) : Bytes{0x1A};
+  art.insert(art.end(), firstTail.begin(), firstTail.end());
+  const Bytes secondArt = scrpack_test::ToBytes("second part\r\n");  // 13 bytes
+  art.insert(art.end(), secondArt.begin(), secondArt.end());
+  const Bytes secondTail = sauce_fixture::Tail(second);                // 129 bytes
+  art.insert(art.end(), secondTail.begin(), secondTail.end());
+  WriteFileBytes(dir / "j.ans", art);
+}
+
+const RunCase kJoined[] = {
+    {"JoinedFilesTakeTheFirstRecord", [](const fs::path& d) { JoinedArt(d, true, false); }, {"j.ans"}, 0, "",
+     {"input: j.ans, ANSI art (by its extension .ans)\nnote: the display ends at the first 1Ah end mark: the 142 bytes "
+      "after it and its SAUCE record were not shown (files joined one after another?)\n",
+      "\nsauce: title \"First\", "},
+     {"j.ans", "j.inc"}, "", "j.inc", "; j.inc: the 80x25 text screen of j.ans, packed by scrpack in the lz layout\n"
+                                      "; (the screen bytes in their order, as one screen LZ stream).\n; Title: First\n"},
+    {"JoinedFilesWithComments", [](const fs::path& d) { JoinedArt(d, true, true); }, {"j.ans"}, 0, "",
+     {"\nsauce: title \"First\", author \"mira\", group \"North Light\", date 1996-04-12, 2 comment lines\n"},
+     {"j.ans", "j.inc"}},
+    {"JoinedFilesTheFirstWithoutARecord", [](const fs::path& d) { JoinedArt(d, false, false); }, {"j.ans"}, 0, "",
+     {"input: j.ans, ANSI art (by its extension .ans)\nnote: the display ends at the first 1Ah end mark: the 142 bytes "
+      "after it were not shown (files joined one after another?)\nscreen: "},
+     {"j.ans", "j.inc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Joined, RunTest, testing::ValuesIn(kJoined), [](const auto& p) { return std::string(p.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(Names, RunTest, testing::ValuesIn(kNames), [](const auto& p) { return std::string(p.param.label); });
 
