@@ -1,7 +1,9 @@
 // The DI that the call of each layout's .inc leaves, in a real DOS: a small intro around the
 // .inc calls LABEL_unpack with DI at an odd place in a segment of its own and writes the DI it
 // gets back to a file; it must be the start advanced by what the .inc's header says, which must
-// be the bytes the screen takes, so that an intro can unpack screens one after another.
+// be the bytes the screen takes, so that an intro can unpack screens one after another. And the
+// viewer of a model screen, run by SQUEEZE.COM (dos/squeeze.asm) with 68 KiB of memory, where
+// its routine takes 80 KiB beyond its segment: it refuses with errorlevel 8 before it unpacks.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,6 +70,7 @@ const CallCase kCases[] = {
 };
 
 struct Batch {
+  bool prepared = false;  // the two suites of the fixture share one run
   std::string skip;
   std::string setupError;
   ScratchDir dir;
@@ -92,6 +95,15 @@ std::string PrepareBatch(Batch& b) {
     if (scrpack_test::Assemble(dir, {"-o", "PROBE.COM", "probe.asm"}, log) != 0) return "the probe does not assemble: " + log;
     commands.insert(commands.end(), {std::string("CD \\") + c.folder, "PROBE.COM"});
   }
+  const fs::path squeeze = b.dir.path() / "MODSQ";
+  fs::create_directory(squeeze);
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans", squeeze / "art.ans");
+  const auto r = scrpack_test::RunScrpack(squeeze, {"art.ans", "-c", "-l", "model"});
+  if (r.exitCode != 0) return "the model viewer: scrpack failed: " + r.err;
+  const fs::path source = scrpack_test::SourceRoot() / "tests" / "scrpack" / "dos" / "squeeze.asm";
+  if (scrpack_test::Assemble(b.dir.path(), {"-o", "SQUEEZE.COM", source.string()}, log) != 0)
+    return "squeeze.asm does not assemble: " + log;
+  commands.insert(commands.end(), {"CD \\MODSQ", "\\SQUEEZE.COM"});
   if (!scrpack_test::RunDosbox(b.dir.path(), commands, log)) return "DOSBox did not end normally: " + log;
   return "";
 }
@@ -100,6 +112,8 @@ class CallInDosbox : public testing::TestWithParam<CallCase> {
  protected:
   static void SetUpTestSuite() {
     Batch& b = TheBatch();
+    if (b.prepared) return;
+    b.prepared = true;
     b.skip = scrpack_test::DosSkipReason();
     if (b.skip.empty()) b.setupError = PrepareBatch(b);
   }
@@ -118,6 +132,13 @@ TEST_P(CallInDosbox, ReturnsDiAdvancedByTheScreenAsTheHeaderSays) {
   const Bytes di = ReadFileBytes(dir / "DI.BIN");
   ASSERT_EQ(di.size(), 2U) << "the probe did not come back from the call";
   EXPECT_EQ(di[0] + 256U * di[1], kStart + 4000U);
+}
+
+TEST_F(CallInDosbox, TheModelViewerWithoutItsMemoryEndsWithErrorlevel8) {
+  Batch& b = TheBatch();
+  if (!b.skip.empty()) GTEST_SKIP() << b.skip;
+  ASSERT_EQ(b.setupError, "");
+  EXPECT_EQ(ReadFileBytes(b.dir.path() / "MODSQ" / "EXIT.BIN"), Bytes{8});
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CallInDosbox, testing::ValuesIn(kCases),
