@@ -22,6 +22,7 @@ constexpr ValueOption kInputOption{"-i", "--input"};
 constexpr ValueOption kLabelOption{"", "--label"};
 constexpr ValueOption kRowsOption{"", "--rows"};
 constexpr ValueOption kScrollOption{"", "--scroll"};
+constexpr ValueOption kRawOption{"", "--raw"};
 constexpr int kFastestScroll = 70;
 
 struct ArgumentReader {
@@ -55,6 +56,17 @@ std::string LayoutNames() {
   std::string names;
   for (const Layout layout : kLayouts) names += (names.empty() ? "" : ", ") + std::string(LayoutName(layout));
   return names;
+}
+
+// "segments, lz and model": the layouts whose data is one stream.
+std::string RawLayoutNames() {
+  std::vector<std::string> names;
+  for (const LayoutEntry& entry : LayoutEntries())
+    if (entry.rawData != nullptr) names.emplace_back(entry.name);
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+  return text;
 }
 
 // --help's lines of each layout: its name, then its words, their further lines under the first.
@@ -130,6 +142,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (arg == "--same-look") {
       o.sameLook = true;
       ++reader.at;
+    } else if (arg == "--unpack") {
+      o.unpack = true;
+      ++reader.at;
     } else if (arg == "-q" || arg == "--quiet") {
       o.quiet = true;
       ++reader.at;
@@ -179,6 +194,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         reader.problem = "--rows " + value + " takes " +
                          (o.firstRow == 0 ? std::string("rows counted from 1") : "25 to " + std::to_string(kMostRows) + " rows");
       }
+    } else if (reader.Value(kRawOption, value)) {
+      if (reader.problem.empty() && value.empty()) reader.problem = "--raw needs a name";
+      o.rawName = value;
     } else if (reader.Value(kScrollOption, value)) {
       if (reader.problem.empty()) o.scroll = ScrollRate(value);
       if (reader.problem.empty() && o.scroll == 0)
@@ -199,12 +217,23 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
   } else if (o.scroll > 0 && (!o.com || (!o.allRows && o.lastRow == 0))) {
     line.problem = "--scroll scrolls the viewer of a tall piece: give --com and --rows all too";
+  } else if (!o.rawName.empty() && o.layout && EntryOf(*o.layout).rawData == nullptr) {
+    line.problem = "--raw writes the data as one stream, which the " + std::string(LayoutName(*o.layout)) +
+                   " layout has not (" + RawLayoutNames() + " have)";
+  } else if (o.rawName == kStandardStream || (!o.rawName.empty() && NamesFolder(o.rawName))) {
+    line.problem = "--raw takes the name of a file ('" + o.rawName + "' given)";
+  } else if (o.unpack && o.baseGiven.empty()) {
+    line.problem = "--unpack needs -o OUT, the file of the screen bytes (-o - for standard output)";
+  } else if (o.unpack && (o.com || !o.rawName.empty() || o.layout || o.allRows || o.lastRow > 0 || o.sameLook)) {
+    line.problem = "--unpack writes the screen bytes alone: give it only -o, -q or -v";
   } else if (o.quiet && o.verbose) {
     line.problem = "-q and -v ask for opposite things: give one";
   } else if (inputs[0] == kStandardStream && o.base.empty()) {
     line.problem = "standard input has no name to give the outputs: give -o BASE (-o - writes the .inc to standard output)";
   } else if (o.folderGiven) {
     line.problem = "-o takes a name without its extension, not a folder ('" + o.baseGiven + "')";
+  } else if (o.unpack) {
+    o.input = inputs[0];
   } else if (o.com && o.base == "-") {
     line.problem = "-o - writes the .inc to standard output: the .COM needs a name of its own (-o BASE)";
   } else if (o.com && !o.base.empty() && !IsDosProgramName(FileNamePart(o.base))) {
@@ -251,6 +280,12 @@ std::string HelpText() {
          "                       piece of any height\n"
          "      --scroll N       the viewer of a tall piece scrolls by itself from the top\n"
          "                       to the bottom, N rows a second (1 to 70), then waits\n"
+         "      --raw FILE       also write the data alone, as the routine reads it at DS:SI,\n"
+         "                       for incbin (segments, lz and model; without -l the\n"
+         "                       smallest of them)\n"
+         "      --unpack         INPUT is an .inc that scrpack wrote (lz or model) or a --raw\n"
+         "                       stream of one: its screen bytes go to -o OUT (-o -: standard\n"
+         "                       output), unpacked by the library, which refuses a bad stream\n"
          "  -q, --quiet          no report: only problems, on standard error\n"
          "  -v, --verbose        the report also gives each segment of the segments layout\n"
          "  -h, --help           this text\n"

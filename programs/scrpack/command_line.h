@@ -43,6 +43,8 @@ struct Options {
   std::size_t firstRow = 0;  // --rows FIRST-LAST or top: those rows of them (from 1); 0: none
   std::size_t lastRow = 0;
   int scroll = 0;        // --scroll N: the tall viewer scrolls by itself, N rows a second
+  std::string rawName;   // --raw FILE: the data as one stream too
+  bool unpack = false;   // --unpack: the input is an .inc or a --raw stream, -o the screen bytes
   bool quiet = false;    // -q: no report, only problems
   bool verbose = false;  // -v: the report's lines of each segment too
 };

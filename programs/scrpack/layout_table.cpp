@@ -97,23 +97,25 @@ std::string ModelNotes(const LayoutResult& result) {
   return t;
 }
 
+std::vector<std::uint8_t> TheStream(const LayoutResult& result) { return result.streams.at(0).stream; }
+
 constexpr LayoutEntry kLayoutTable[] = {
     {Layout::kInterleaved, "interleaved", "one stream, at most 12 distinct bytes",
      PackInterleaved, VerifyVarnoxStreams, InterleavedRoutines, 0, OneStreamCallCode, AppendCalls,
-     EndOfLine, InterleavedNotes, IncludeCalls, VarnoxStreamsReportLine, ScreenBytesToChange},
+     EndOfLine, InterleavedNotes, IncludeCalls, VarnoxStreamsReportLine, ScreenBytesToChange, nullptr},
     {Layout::kPlanes, "planes", "characters and attributes, at most 12 each",
      PackPlanes, VerifyVarnoxStreams, PlanesRoutines, 0, TwoPlanesCallCode, AppendCalls,
-     EndOfLine, PlanesNotes, IncludeCalls, VarnoxStreamsReportLine, PlaneValuesToChange},
+     EndOfLine, PlanesNotes, IncludeCalls, VarnoxStreamsReportLine, PlaneValuesToChange, nullptr},
     {Layout::kSegments, "segments", "each plane in segments of at most 12 values\n(every screen fits)",
      PackSegments, VerifyVarnoxStreams, SegmentsRoutines, 0, SegmentsTableCallCode, AppendSegments,
-     EndOfLine, SegmentsNotes, IncludeSegments, SegmentsReportLine, nullptr},
+     EndOfLine, SegmentsNotes, IncludeSegments, SegmentsReportLine, nullptr, SegmentTable},
     {Layout::kLz, "lz", "one LZ stream (every screen fits)",
      PackLzRows, VerifyLzRows, LzRoutines, 0, FallThroughCallCode, AppendFallThrough,
-     LzTitle, LzNotes, IncludeFallThrough, LzReportLine, nullptr},
+     LzTitle, LzNotes, IncludeFallThrough, LzReportLine, nullptr, TheStream},
     {Layout::kModel, "model",
      "one context-mixing stream (every screen\nfits; its unpacker takes 80 KiB of memory\nafter the program's 64 KiB)",
      PackModelRows, VerifyModelRows, ModelRoutines, kModelMemoryBytes, FallThroughCallCode, AppendFallThrough,
-     ModelTitle, ModelNotes, IncludeFallThrough, OneStreamReportLine, nullptr},
+     ModelTitle, ModelNotes, IncludeFallThrough, OneStreamReportLine, nullptr, TheStream},
 };
 
 static_assert(std::size(kLayoutTable) == kLayoutCount, "one entry for each Layout");
@@ -131,6 +133,14 @@ const LayoutEntry& EntryOf(Layout layout) { return kLayoutTable[static_cast<std:
 std::span<const LayoutEntry> LayoutEntries() { return kLayoutTable; }
 
 std::string_view LayoutName(Layout layout) { return EntryOf(layout).name; }
+
+const LayoutResult* SmallestFitOf(const std::vector<LayoutResult>& results, bool rawOnly) {
+  const LayoutResult* best = nullptr;
+  for (const LayoutResult& r : results)
+    if (r.fits && (!rawOnly || EntryOf(r.layout).rawData != nullptr) && (best == nullptr || r.WholeBytes() < best->WholeBytes()))
+      best = &r;
+  return best;
+}
 
 std::optional<Layout> LayoutFromName(std::string_view name) {
   for (const LayoutEntry& entry : kLayoutTable)

@@ -14,6 +14,8 @@
 #include "command_line.h"
 #include "include_writer.h"
 #include "layout_packer.h"
+#include "include_reader.h"
+#include "layout_table.h"
 #include "output_names.h"
 #include "platform.h"
 #include "same_look.h"
@@ -145,6 +147,7 @@ std::string NamingBase(const Options& options) {
 // The files a run writes, and the report's notes on their names.
 struct OutputNames {
   std::string include;
+  std::string raw;     // empty without --raw
   std::string com;     // empty without --com
   std::string notes;
 };
@@ -154,6 +157,7 @@ struct OutputNames {
 int ChooseNames(const Options& options, OutputNames& names) {
   const std::string base = OutputBase(options);
   names.include = IsStandardStream(base) ? base : base + ".inc";
+  names.raw = options.rawName;
   if (!options.com) return kExitDone;
   if (!options.base.empty()) {
     names.com = base + ".COM";
@@ -174,8 +178,12 @@ int ChooseNames(const Options& options, OutputNames& names) {
 
 // An output that would replace the input is refused before anything is read.
 int RefuseToReplaceInput(const Options& options, const OutputNames& names) {
+  if (!names.raw.empty() && (names.raw == names.include || names.raw == names.com)) {
+    Problem(names.raw, "is the name of another output; give --raw another name");
+    return kExitUsage;
+  }
   if (IsStandardStream(options.input)) return kExitDone;
-  for (const std::string* name : {&names.include, &names.com})
+  for (const std::string* name : {&names.include, &names.com, &names.raw})
     if (!name->empty() && !IsStandardStream(*name) && platform::NamesFixedFile(*name, options.input)) {
       Problem(InputName(options.input), "is the input, and the output " + *name + " would replace it; give -o another name");
       return kExitUsage;
@@ -214,6 +222,15 @@ std::string EntryLine(const Options& options, const IncludeFacts& facts) {
 // The report goes to standard output, unless -q asks for problems alone or the .inc goes there.
 void Say(const Options& options, const std::string& report) {
   if (!options.quiet && !IsStandardStream(options.base)) platform::ConsoleWrite(report);
+}
+
+// With --raw the default chooses among the layouts of one stream; the note says when a smaller
+// one of more streams was passed over.
+std::string RawChoiceLine(const Options& options, const std::vector<LayoutResult>& results, const LayoutResult& chosen) {
+  const LayoutResult* smallest = SmallestFit(results);
+  if (options.rawName.empty() || options.layout || smallest == nullptr || smallest == &chosen) return "";
+  return "note: --raw takes the smallest layout whose data is one stream; " + std::string(LayoutName(smallest->layout)) +
+         " would be " + std::to_string(smallest->WholeBytes()) + " bytes\n";
 }
 
 // Writes the outputs, all or none, and the report with what was written or that nothing was.
@@ -260,7 +277,7 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
   std::vector<LayoutResult> results = PackTallLayouts(packed);
   std::string report = TallInputLines(input, tall) + SauceReportLines(sauce, blink, options.com) +
                        SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, options.verbose);
-  const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
+  const LayoutResult* chosen = options.layout ? nullptr : SmallestFitOf(results, !options.rawName.empty());
   for (const LayoutResult& r : results)
     if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
   if (chosen == nullptr) {
@@ -271,7 +288,7 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
                                "; nothing written");
     return kExitDoesNotFit;
   }
-  report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());
+  report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size()) + RawChoiceLine(options, results, *chosen);
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
     Say(options, report);
     Problem(InputName(options.input), "the packed piece does not unpack to its rows (" + fault + "); nothing written");
@@ -281,6 +298,7 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
   report += EntryLine(options, facts) + names.notes;
   std::vector<Output> outputs;
   outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
+  if (!names.raw.empty()) outputs.push_back({names.raw, EntryOf(chosen->layout).rawData(*chosen), "", ""});
   if (options.com) {
     TallViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
@@ -373,7 +391,7 @@ int Run(const Options& options) {
     for (const LayoutResult& r : results)
       if (r.layout == *options.layout && r.fits) chosen = &r;
   } else {
-    chosen = SmallestFit(results);
+    chosen = SmallestFitOf(results, !options.rawName.empty());
   }
   if (chosen == nullptr) {
     const Layout wanted = options.layout.value_or(Layout::kPlanes);
@@ -383,7 +401,7 @@ int Run(const Options& options) {
                                           : "the screen fits no layout; nothing written");
     return kExitDoesNotFit;
   }
-  report += ChoiceLines(*chosen, options.layout.has_value());
+  report += ChoiceLines(*chosen, options.layout.has_value()) + RawChoiceLine(options, results, *chosen);
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
     Say(options, report);
     Problem(InputName(options.input), "the packed screen does not unpack to the screen (" + fault +
@@ -395,12 +413,36 @@ int Run(const Options& options) {
   report += EntryLine(options, facts) + names.notes;
   std::vector<Output> outputs;
   outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
+  if (!names.raw.empty()) outputs.push_back({names.raw, EntryOf(chosen->layout).rawData(*chosen), "", ""});
   if (options.com) {
     ViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
     outputs.push_back({names.com, ViewerProgram(*chosen, viewer), "", ""});
   }
   return WriteWithReport(options, outputs, report);
+}
+
+// --unpack: the screen bytes of an .inc or a --raw stream, to -o's file as it is named.
+int RunUnpack(const Options& options) {
+  const std::string out = options.baseGiven;
+  if (!IsStandardStream(out) && !IsStandardStream(options.input) && platform::NamesFixedFile(out, options.input)) {
+    Problem(options.input, "is the input, and the output " + out + " would replace it; give -o another name");
+    return kExitUsage;
+  }
+  std::vector<std::uint8_t> content;
+  if (const int code = ReadInput(options.input, content)) return code;
+  const UnpackedData data = UnpackWritten(content);
+  if (!data.fault.empty()) {
+    Problem(InputName(options.input), data.fault + "; nothing written");
+    return kExitNotAScreen;
+  }
+  const std::string report = "unpacked: " + InputName(options.input) + ", " + data.what + ": " +
+                             std::to_string(data.bytes.size()) + " screen bytes\n";
+  std::vector<Output> outputs;
+  outputs.push_back({out, data.bytes, "", ""});
+  Options quietOnStandardOutput = options;
+  quietOnStandardOutput.base = out;  // the report stays off standard output when the bytes go there
+  return WriteWithReport(quietOnStandardOutput, outputs, report);
 }
 
 }  // namespace
@@ -419,7 +461,7 @@ int RunScrpack(std::span<const std::string_view> args) {
     platform::ConsoleWrite(VersionText());
     return kExitDone;
   }
-  return Run(line.options);
+  return line.options.unpack ? RunUnpack(line.options) : Run(line.options);
 }
 
 }  // namespace scrpack

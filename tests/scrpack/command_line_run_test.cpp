@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,66 @@ const RunCase kJoined[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Joined, RunTest, testing::ValuesIn(kJoined), [](const auto& p) { return std::string(p.param.label); });
+
+const RunCase kRawAndUnpack[] = {
+    {"RawStream", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "--raw", "a.lz", "-l", "lz"}, 0, "",
+     {"\nwrote: a.inc (", "), a.lz ("}, {"a.bin", "a.inc", "a.lz"}},
+    {"RawOfAVarnoxLayout", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "--raw", "a.lz", "-l", "planes"}, 1,
+     "scrpack: --raw writes the data as one stream, which the planes layout has not (segments, lz and model have) "
+     "(see scrpack --help)\n",
+     {""}, {"a.bin"}},
+    {"RawNamedAsTheInclude", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "--raw", "a.inc"}, 1,
+     "scrpack: a.inc: is the name of another output; give --raw another name\n", {""}, {"a.bin"}},
+    {"UnpackABadStream", [](const fs::path& d) { WriteText(d / "bad.lz", "xyz"); }, {"--unpack", "bad.lz", "-o", "x.bin"}, 3,
+     "scrpack: bad.lz: no lz or model stream of an 80x25 screen (in screen order the stream ends inside a code at "
+     "stream byte 3, screen offset 2 (plane 1)); nothing written\n",
+     {""}, {"bad.lz"}},
+    {"UnpackAnIncludeOfVarnoxStreams",
+     [](const fs::path& d) {
+       WriteText(d / "p.inc", "; p.inc: the 80x25 text screen of a.bin, packed by scrpack in the planes layout.\n");
+     },
+     {"--unpack", "p.inc", "-o", "x.bin"}, 3,
+     "scrpack: p.inc: an .inc in the planes layout; --unpack reads the lz and model layouts; nothing written\n", {""},
+     {"p.inc"}},
+    {"UnpackNeedsAnOutput", [](const fs::path& d) { WriteText(d / "a.inc", ""); }, {"--unpack", "a.inc"}, 1,
+     "scrpack: --unpack needs -o OUT, the file of the screen bytes (-o - for standard output) (see scrpack --help)\n",
+     {""}, {"a.inc"}},
+    {"UnpackOverItsInput", [](const fs::path& d) { WriteText(d / "a.inc", ""); }, {"--unpack", "a.inc", "-o", "a.inc"}, 1,
+     "scrpack: a.inc: is the input, and the output a.inc would replace it; give -o another name\n", {""}, {"a.inc"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(RawAndUnpack, RunTest, testing::ValuesIn(kRawAndUnpack),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+// The stream --raw writes is the .inc's own; --unpack gives back the screen packed, from the
+// .inc and from the stream, in both lz orders and in the model layout. The menu sample's
+// screen is what NASM makes of scrgrab's capture, and its lz stream is in planes order.
+TEST(RawAndUnpack, GiveBackTheScreen) {
+  if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "NASM is missing";
+  ScratchDir dir;
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "menu.ans");
+  ASSERT_EQ(scrpack_test::RunScrgrab(dir.path(), {"menu.ans"}).exitCode, 0);
+  std::string log;
+  ASSERT_EQ(scrpack_test::Assemble(dir.path(), {"-o", "menu.bin", "IMAGE.ASM"}, log), 0) << log;
+  WriteFileBytes(dir.path() / "plain.bin", ScreenOf("ab", "\x07\x17"));
+  for (const auto& [input, layout, order] : {std::tuple{"menu", "lz", "(characters, then attributes)"},
+                                             std::tuple{"plain", "lz", "(screen order)"},
+                                             std::tuple{"menu", "model", ""}}) {
+    SCOPED_TRACE(std::string(input) + " " + layout);
+    const std::string bin = std::string(input) + ".bin";
+    const auto r = scrpack_test::RunScrpack(dir.path(), {bin, "-l", layout, "-o", "s", "--raw", "s.raw"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find(order), std::string::npos) << r.out;
+    EXPECT_EQ(scrpack_test::ReadFileBytes(dir.path() / "s.raw"),
+              scrpack_test::IncludeData(scrpack_test::ReadText(dir.path() / "s.inc")).at("s_stream"));
+    for (const char* from : {"s.inc", "s.raw"}) {
+      const auto u = scrpack_test::RunScrpack(dir.path(), {"--unpack", from, "-o", "back.bin"});
+      ASSERT_EQ(u.exitCode, 0) << u.err;
+      EXPECT_TRUE(u.out.starts_with("unpacked: "s + from + ", ")) << u.out;
+      EXPECT_EQ(scrpack_test::ReadFileBytes(dir.path() / "back.bin"), scrpack_test::ReadFileBytes(dir.path() / bin)) << from;
+    }
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Names, RunTest, testing::ValuesIn(kNames), [](const auto& p) { return std::string(p.param.label); });
 
