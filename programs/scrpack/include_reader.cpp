@@ -62,7 +62,7 @@ UnpackedData FromLz(const std::vector<std::uint8_t>& stream, screen_lz::Order or
 
 UnpackedData FromModel(const std::vector<std::uint8_t>& stream, const std::string& what) {
   UnpackedData data;
-  const std::size_t count = stream.size() >= 2 ? stream[0] | stream[1] << 8 : 0;
+  const std::size_t count = stream.size() >= 2 ? static_cast<std::size_t>(stream[0] | stream[1] << 8) : 0;
   const screen_model::UnpackedScreen out = screen_model::UnpackScreen(stream, count);
   if (out.fault != screen_model::UnpackFault::kNone) {
     data.fault = "the model stream does not unpack: " + screen_model::FaultText(out);
@@ -102,7 +102,7 @@ UnpackedData UnpackWritten(std::span<const std::uint8_t> content) {
   const std::vector<std::uint8_t> stream(content.begin(), content.end());
   // A model stream begins with its byte count, whole rows of 160; an lz stream as 80x25 in
   // one of its orders (one unpacks, the other cannot: the planes order ends each plane).
-  const std::size_t count = stream.size() >= 2 ? stream[0] | stream[1] << 8 : 0;
+  const std::size_t count = stream.size() >= 2 ? static_cast<std::size_t>(stream[0] | stream[1] << 8) : 0;
   if (count > 0 && count % 160 == 0) {
     UnpackedData model = FromModel(stream, "a model stream, " + std::to_string(stream.size()) + " bytes");
     if (model.fault.empty()) return model;
