@@ -8,7 +8,7 @@
 ;     %include "screen_lz_unpack.asm"
 ; and call it near. docs/FORMAT.md describes the stream.
 ;
-; Size: 64 bytes (stride 1), 72 bytes (stride 2), read off the assembled
+; Size: 64 bytes (stride 1), 74 bytes (stride 2), read off the assembled
 ; binaries; the tests check them.
 ;
 ; Machine code: position-independent (only relative jumps and calls, no address
@@ -22,8 +22,7 @@
 ;          end of the ES segment
 ;   DF = 0 (cld)
 ; Returns / changes:
-;   DI     past the screen: advanced by the screen's size, plus 1 with stride 2
-;          (2 past the last attribute)
+;   DI     past the screen: advanced by the screen's size, in both builds
 ;   SI     just past the last stream byte read: the stream holds its own end, so
 ;          no count can be wrong; it writes the screen's bytes and no others
 ;   AX, BX, CX, DL and the flags change; DH, BP, SP and the segment registers
@@ -72,7 +71,11 @@ screen_lz_unpack:
         mov     cx, 5
         call    .low
         add     ax, ax
-        jo      .ret                    ; the end code: the plane is complete
+%if SCREEN_LZ_STRIDE == 2
+        jo      .done                   ; the end code: the plane is complete
+%else
+        jo      .ret                    ; the end code: the screen is complete
+%endif
         xchg    ax, bx
         call    .gamma                  ; the length, less 1
         xchg    ax, cx
@@ -85,6 +88,11 @@ screen_lz_unpack:
 %endif
         loop    .copy
         jmp     .next
+%if SCREEN_LZ_STRIDE == 2
+.done:
+        dec     di                      ; the attributes end 1 past the screen
+        ret
+%endif
 
 .gamma:
         mov     ax, 1

@@ -324,6 +324,9 @@ void PreparePlatform() {
   }
 }
 
+FileHandle StandardInputFile() { return FileHandle{STDIN_FILENO}; }
+FileHandle StandardOutputFile() { return FileHandle{STDOUT_FILENO}; }
+
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 namespace {

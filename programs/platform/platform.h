@@ -36,6 +36,10 @@ int ReadOnce(FileHandle file, std::uint8_t* buffer, std::size_t max, std::size_t
 // Writes every byte or fails; a write that stores no byte counts as a full disk.
 int WriteBlock(FileHandle file, const std::uint8_t* bytes, std::size_t count);
 int CloseFile(FileHandle& file);
+// The standard input and output as files, for a program that reads its input from "-" or
+// writes an output to "-": read and written as any file, every call checked. Not to be closed.
+FileHandle StandardInputFile();
+FileHandle StandardOutputFile();
 
 // For a program that replaces its output only once it is complete: the file that name leads to
 // (symbolic links followed, so the link survives), refused with an error code when it exists

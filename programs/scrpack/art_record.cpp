@@ -1,6 +1,10 @@
 // What scrpack takes from a SAUCE record (see header).
 #include "art_record.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "ansi_console.h"
 #include "cp437_glyphs.h"
 
 namespace scrpack {
@@ -19,6 +23,38 @@ std::string DateText(const std::string& date) {
 }
 
 }  // namespace
+
+dos_console::SauceRecord RecordOfShownPart(std::span<const std::uint8_t> content, std::size_t& unshown) {
+  unshown = 0;
+  const dos_console::SauceRecord last = dos_console::ReadSauceRecord(content);
+  const auto mark = std::find(content.begin(), content.end(), dos_console::kEndOfFileMark);
+  const auto markAt = static_cast<std::size_t>(mark - content.begin());
+  if (mark == content.end() || (last.found && last.dataBytes <= markAt)) return last;
+  const std::size_t after = markAt + 1;
+  const auto text = [&content](std::size_t at, std::string_view what) {
+    return at + what.size() <= content.size() &&
+           std::equal(what.begin(), what.end(), content.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  constexpr std::size_t kRecordBytes = 128;
+  constexpr std::size_t kCommentLineBytes = 64;
+  std::size_t partEnd = 0;  // the end of the shown part's record, when one follows the mark
+  if (text(after, "SAUCE00")) {
+    partEnd = after + kRecordBytes;
+  } else if (text(after, "COMNT")) {
+    for (std::size_t lines = 1; lines <= 255 && partEnd == 0; ++lines) {
+      const std::size_t at = after + 5 + lines * kCommentLineBytes;
+      if (at + kRecordBytes > content.size()) break;
+      if (text(at, "SAUCE00") && content[at + 104] == lines) partEnd = at + kRecordBytes;
+    }
+  }
+  if (partEnd != 0 && partEnd <= content.size()) {
+    unshown = content.size() - partEnd;
+    return dos_console::ReadSauceRecord(content.first(partEnd));
+  }
+  unshown = content.size() - after;
+  // A record at the file's end that begins after the mark is another part's.
+  return last.found ? dos_console::SauceRecord{} : last;
+}
 
 std::string PlainText(const std::string& field) { return dos_console::Cp437ToUtf8(field); }
 

@@ -2,6 +2,8 @@
 // viewer.asm it stands for; the tests compare the whole with NASM's assembly of that file.
 #include "com_builder.h"
 
+#include <string_view>
+
 #include "layout_table.h"
 #include "unpacker_code.h"
 
@@ -33,6 +35,21 @@ void SetCall(std::vector<std::uint8_t>& out, std::size_t callAt, std::uint16_t t
 
 std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const ViewerOptions& options) {
   std::vector<std::uint8_t> out;
+  // A routine that takes memory beyond the program's segment (ROUTINE_MEMORY): the paragraphs
+  // from CS up to its end must be the program's.
+  const std::size_t memory = EntryOf(result.layout).memoryBytes;
+  std::size_t noRoomAt = 0;
+  if (memory > 0) {
+    const auto end = static_cast<std::uint16_t>(kModelTables + (memory + 15) / 16);
+    Append(out, {0x8C, 0xC8});                                                  // mov ax, cs
+    Append(out, {0x05, static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)});  // add ax, end
+    Append(out, {0x3B, 0x06, 0x02, 0x00});                                      // cmp ax, [2]
+    Append(out, {0x76, 0x0C});                                                  // jbe room
+    noRoomAt = out.size() + 1;
+    Append(out, {0xBA, 0x00, 0x00});  // mov dx, no_room (filled in below)
+    Append(out, {0xB4, 0x09, 0xCD, 0x21});        // mov ah, 09h / int 21h
+    Append(out, {0xB8, 0x08, 0x4C, 0xCD, 0x21});  // mov ax, 4C08h / int 21h
+  }
   Append(out, {0xB8, 0x03, 0x00, 0xCD, 0x10});  // mov ax, 0003h / int 10h
   if (options.noBlink) Append(out, {0xB8, 0x03, 0x10, 0xB3, 0x00, 0xCD, 0x10});  // mov ax, 1003h / mov bl, 0 / int 10h
   Append(out, {0xB4, 0x01, 0xB9, 0x00, 0x20, 0xCD, 0x10});  // mov ah, 01h / mov cx, 2000h / int 10h
@@ -43,6 +60,13 @@ std::vector<std::uint8_t> ViewerProgram(const LayoutResult& result, const Viewer
   Append(out, {0x30, 0xE4, 0xCD, 0x16});        // xor ah, ah / int 16h
   Append(out, {0xB8, 0x03, 0x00, 0xCD, 0x10});  // mov ax, 0003h / int 10h
   Append(out, {0xC3});                          // ret
+  if (memory > 0) {
+    const std::uint16_t noRoom = Address(out);
+    out[noRoomAt] = static_cast<std::uint8_t>(noRoom & 0xFF);
+    out[noRoomAt + 1] = static_cast<std::uint8_t>(noRoom >> 8);
+    for (const char c : std::string_view("Not enough memory for the unpacker of the screen.\r\n$"))
+      out.push_back(static_cast<std::uint8_t>(c));
+  }
 
   SetCall(out, callAt, AppendInclude(out, result));
   return out;

@@ -5,6 +5,7 @@
 
 #include "include_writer.h"
 #include "layout_table.h"
+#include "output_names.h"
 
 namespace scrpack {
 namespace {
@@ -21,6 +22,7 @@ constexpr ValueOption kInputOption{"-i", "--input"};
 constexpr ValueOption kLabelOption{"", "--label"};
 constexpr ValueOption kRowsOption{"", "--rows"};
 constexpr ValueOption kScrollOption{"", "--scroll"};
+constexpr ValueOption kRawOption{"", "--raw"};
 constexpr int kFastestScroll = 70;
 
 struct ArgumentReader {
@@ -56,6 +58,17 @@ std::string LayoutNames() {
   return names;
 }
 
+// "segments, lz, model and adaptive": the layouts whose data is one stream.
+std::string RawLayoutNames() {
+  std::vector<std::string> names;
+  for (const LayoutEntry& entry : LayoutEntries())
+    if (entry.rawData != nullptr) names.emplace_back(entry.name);
+  std::string text;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    text += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+  return text;
+}
+
 // --help's lines of each layout: its name, then its words, their further lines under the first.
 std::string LayoutHelpLines() {
   const std::string indent(23, ' ');
@@ -68,6 +81,22 @@ std::string LayoutHelpLines() {
     text += "\n";
   }
   return text;
+}
+
+// "FIRST-LAST": two numbers of at most 6 digits.
+bool RowRange(const std::string& value, std::size_t& first, std::size_t& last) {
+  const std::size_t dash = value.find('-');
+  if (dash == std::string::npos) return false;
+  const auto number = [](std::string_view digits, std::size_t& n) {
+    if (digits.empty() || digits.size() > 6) return false;
+    n = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return true;
+  };
+  return number(std::string_view(value).substr(0, dash), first) && number(std::string_view(value).substr(dash + 1), last);
 }
 
 // 1 to kFastestScroll, or 0 for anything else.
@@ -113,12 +142,23 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (arg == "--same-look") {
       o.sameLook = true;
       ++reader.at;
+    } else if (arg == "--unpack") {
+      o.unpack = true;
+      ++reader.at;
+    } else if (arg == "-q" || arg == "--quiet") {
+      o.quiet = true;
+      ++reader.at;
+    } else if (arg == "-v" || arg == "--verbose") {
+      o.verbose = true;
+      ++reader.at;
     } else if (arg == "--blink") {
       o.blink = true;
       ++reader.at;
     } else if (reader.Value(kOutput, value)) {
       if (reader.problem.empty() && value.empty()) reader.problem = "-o needs a name";
-      o.base = value;
+      o.base = value == "-" ? value : BaseFromOutputOption(value);
+      o.folderGiven = value != "-" && NamesFolder(value);
+      o.baseGiven = value;
     } else if (reader.Value(kLayoutOption, value)) {
       if (!reader.problem.empty() || value == "auto") {
         o.layout.reset();
@@ -142,9 +182,21 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                              : "the label '" + value + "' is no plain NASM name (a letter or _, then letters, digits, _)";
       o.label = value;
     } else if (reader.Value(kRowsOption, value)) {
-      if (reader.problem.empty() && value != "all" && value != "25")
-        reader.problem = "unknown --rows '" + value + "' (25 or all)";
       o.allRows = value == "all";
+      o.firstRow = o.lastRow = 0;
+      if (value == "top") {
+        o.firstRow = 1;
+        o.lastRow = kScreenRows;
+      } else if (reader.problem.empty() && value != "all" && value != "25" && !RowRange(value, o.firstRow, o.lastRow)) {
+        reader.problem = "unknown --rows '" + value + "' (25, all, top or FIRST-LAST)";
+      } else if (o.lastRow > 0 && (o.firstRow == 0 || o.lastRow < o.firstRow + kScreenRows - 1 ||
+                                   o.lastRow - o.firstRow + 1 > kMostRows)) {
+        reader.problem = "--rows " + value + " takes " +
+                         (o.firstRow == 0 ? std::string("rows counted from 1") : "25 to " + std::to_string(kMostRows) + " rows");
+      }
+    } else if (reader.Value(kRawOption, value)) {
+      if (reader.problem.empty() && value.empty()) reader.problem = "--raw needs a name";
+      o.rawName = value;
     } else if (reader.Value(kScrollOption, value)) {
       if (reader.problem.empty()) o.scroll = ScrollRate(value);
       if (reader.problem.empty() && o.scroll == 0)
@@ -163,10 +215,30 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = "--no-blink changes only the viewer: give --com too";
   } else if (o.blink && (o.noBlink || !o.com)) {
     line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
-  } else if (o.scroll > 0 && (!o.com || !o.allRows)) {
+  } else if (o.scroll > 0 && (!o.com || (!o.allRows && o.lastRow == 0))) {
     line.problem = "--scroll scrolls the viewer of a tall piece: give --com and --rows all too";
-  } else if (!o.base.empty() && o.base.back() == '/') {
-    line.problem = "-o takes a name without its extension, not a folder ('" + o.base + "')";
+  } else if (!o.rawName.empty() && o.layout && EntryOf(*o.layout).rawData == nullptr) {
+    line.problem = "--raw writes the data as one stream, which the " + std::string(LayoutName(*o.layout)) +
+                   " layout has not (" + RawLayoutNames() + " have)";
+  } else if (o.rawName == kStandardStream || (!o.rawName.empty() && NamesFolder(o.rawName))) {
+    line.problem = "--raw takes the name of a file ('" + o.rawName + "' given)";
+  } else if (o.unpack && o.baseGiven.empty()) {
+    line.problem = "--unpack needs -o OUT, the file of the screen bytes (-o - for standard output)";
+  } else if (o.unpack && (o.com || !o.rawName.empty() || o.layout || o.allRows || o.lastRow > 0 || o.sameLook)) {
+    line.problem = "--unpack writes the screen bytes alone: give it only -o, -q or -v";
+  } else if (o.quiet && o.verbose) {
+    line.problem = "-q and -v ask for opposite things: give one";
+  } else if (inputs[0] == kStandardStream && o.base.empty()) {
+    line.problem = "standard input has no name to give the outputs: give -o BASE (-o - writes the .inc to standard output)";
+  } else if (o.folderGiven) {
+    line.problem = "-o takes a name without its extension, not a folder ('" + o.baseGiven + "')";
+  } else if (o.unpack) {
+    o.input = inputs[0];
+  } else if (o.com && o.base == "-") {
+    line.problem = "-o - writes the .inc to standard output: the .COM needs a name of its own (-o BASE)";
+  } else if (o.com && !o.base.empty() && !IsDosProgramName(FileNamePart(o.base))) {
+    line.problem = "-o '" + o.baseGiven + "' would name the viewer " + FileNamePart(o.base) +
+                   ".COM, which DOS cannot run (" + std::string(kDosNameRule) + ")";
   } else {
     o.input = inputs[0];
   }
@@ -180,10 +252,13 @@ std::string HelpText() {
          "\n"
          "INPUT is ANSI art (shown as scrgrab shows it), 4000 raw screen bytes, or an IMAGE.ASM\n"
          "listing as scrgrab writes it; which one is told by its content and extension.\n"
+         "INPUT - reads standard input (give -o too).\n"
          "\n"
          "Options:\n"
          "  -o, --output BASE    names of the outputs, BASE.inc and BASE.COM (default: INPUT\n"
-         "                       without its folder and extension, in the current folder)\n"
+         "                       without its folder and extension, in the current folder;\n"
+         "                       the .COM then gets the first 8 characters DOS takes);\n"
+         "                       -o -: the .inc to standard output, without the report\n"
          "  -c, --com            also write BASE.COM\n"
          "      --no-blink       the viewer shows attribute bit 7 as a bright background\n"
          "                       (iCE colours) instead of blinking; needs --com\n"
@@ -200,8 +275,20 @@ std::string HelpText() {
          "      --rows all       every row the display showed (up to 400): the rows that\n"
          "                       scrolled off the top, then the screen; the viewer scrolls\n"
          "                       (Up, Down, PgUp, PgDn, Home, End; Esc or Enter ends it)\n"
+         "      --rows top       the first 25 rows the display showed\n"
+         "      --rows F-L       rows F to L of them (from 1; 25 to 400 rows), of a piece\n"
+         "                       of any height\n"
          "      --scroll N       the viewer of a tall piece scrolls by itself from the top\n"
          "                       to the bottom, N rows a second (1 to 70), then waits\n"
+         "      --raw FILE       also write the data alone, as the routine reads it at\n"
+         "                       DS:SI, for incbin (segments, lz, model and adaptive;\n"
+         "                       without -l the smallest of them)\n"
+         "      --unpack         INPUT is an .inc that scrpack wrote (lz, model or\n"
+         "                       adaptive) or a --raw stream of one: its screen bytes go\n"
+         "                       to -o OUT (-o -: standard output), unpacked by the\n"
+         "                       library, which refuses a bad stream\n"
+         "  -q, --quiet          no report: only problems, on standard error\n"
+         "  -v, --verbose        the report also gives each segment of the segments layout\n"
          "  -h, --help           this text\n"
          "      --version        the version\n"
          "\n"

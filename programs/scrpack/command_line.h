@@ -26,7 +26,10 @@ enum ExitCode : int {
 
 struct Options {
   std::string input;
-  std::string base;  // -o: the outputs' names without their extensions; empty: from the input
+  std::string base;  // -o: the outputs' names without their extensions; empty: from the input; "-":
+                     // the .inc to standard output
+  std::string baseGiven;  // -o as given
+  bool folderGiven = false;  // -o names a folder
   std::string label; // --label: the start of the .inc's names; empty: from the base name
   bool com = false;
   bool noBlink = false;
@@ -37,8 +40,17 @@ struct Options {
   bool blink = false;  // --blink: the viewer blinks even when the SAUCE record asks for iCE colours
   bool sameLook = false;  // --same-look: colours no one sees rewritten before packing
   bool allRows = false;  // --rows all: every row the display showed, not the last 25
+  std::size_t firstRow = 0;  // --rows FIRST-LAST or top: those rows of them (from 1); 0: none
+  std::size_t lastRow = 0;
   int scroll = 0;        // --scroll N: the tall viewer scrolls by itself, N rows a second
+  std::string rawName;   // --raw FILE: the data as one stream too
+  bool unpack = false;   // --unpack: the input is an .inc or a --raw stream, -o the screen bytes
+  bool quiet = false;    // -q: no report, only problems
+  bool verbose = false;  // -v: the report's lines of each segment too
 };
+
+// The input "-" and the output "-": standard input and standard output.
+inline constexpr std::string_view kStandardStream = "-";
 
 struct CommandLine {
   Options options;

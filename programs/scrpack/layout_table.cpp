@@ -48,7 +48,7 @@ std::string LzTitle(const LayoutResult& result) {
 
 std::string LzNotes(const LayoutResult& result) {
   const bool planes = result.lzOrder == screen_lz::Order::kPlanes;
-  return "; It returns DI advanced by " + std::to_string(BytesOf(result) + (planes ? 1 : 0)) +
+  return "; It returns DI advanced by " + std::to_string(BytesOf(result)) +
          ". AX, BX, CX, DL, SI and the flags change; DH, BP, SP and\n"
          "; the segment registers are kept. Stack: " +
          std::string(planes ? "10" : "6") +
@@ -97,6 +97,8 @@ std::string ModelNotes(const LayoutResult& result) {
   return t;
 }
 
+std::vector<std::uint8_t> TheStream(const LayoutResult& result) { return result.streams.at(0).stream; }
+
 std::vector<const UnpackRoutine*> AdaptiveRoutines(screen_lz::Order, std::uint16_t) { return {&AdaptiveRoutine()}; }
 
 std::string AdaptiveTitle(const LayoutResult&) {
@@ -125,23 +127,23 @@ std::string AdaptiveNotes(const LayoutResult& result) {
 constexpr LayoutEntry kLayoutTable[] = {
     {Layout::kInterleaved, "interleaved", "one stream, at most 12 distinct bytes",
      PackInterleaved, VerifyVarnoxStreams, InterleavedRoutines, 0, OneStreamCallCode, AppendCalls,
-     EndOfLine, InterleavedNotes, IncludeCalls, VarnoxStreamsReportLine, ScreenBytesToChange},
+     EndOfLine, InterleavedNotes, IncludeCalls, VarnoxStreamsReportLine, ScreenBytesToChange, nullptr},
     {Layout::kPlanes, "planes", "characters and attributes, at most 12 each",
      PackPlanes, VerifyVarnoxStreams, PlanesRoutines, 0, TwoPlanesCallCode, AppendCalls,
-     EndOfLine, PlanesNotes, IncludeCalls, VarnoxStreamsReportLine, PlaneValuesToChange},
+     EndOfLine, PlanesNotes, IncludeCalls, VarnoxStreamsReportLine, PlaneValuesToChange, nullptr},
     {Layout::kSegments, "segments", "each plane in segments of at most 12 values\n(every screen fits)",
      PackSegments, VerifyVarnoxStreams, SegmentsRoutines, 0, SegmentsTableCallCode, AppendSegments,
-     EndOfLine, SegmentsNotes, IncludeSegments, SegmentsReportLine, nullptr},
+     EndOfLine, SegmentsNotes, IncludeSegments, SegmentsReportLine, nullptr, SegmentTable},
     {Layout::kLz, "lz", "one LZ stream (every screen fits)",
      PackLzRows, VerifyLzRows, LzRoutines, 0, FallThroughCallCode, AppendFallThrough,
-     LzTitle, LzNotes, IncludeFallThrough, LzReportLine, nullptr},
+     LzTitle, LzNotes, IncludeFallThrough, LzReportLine, nullptr, TheStream},
     {Layout::kModel, "model",
      "one context-mixing stream (every screen\nfits; its unpacker takes 80 KiB of memory\nafter the program's 64 KiB)",
      PackModelRows, VerifyModelRows, ModelRoutines, kModelMemoryBytes, FallThroughCallCode, AppendFallThrough,
-     ModelTitle, ModelNotes, IncludeFallThrough, OneStreamReportLine, nullptr},
+     ModelTitle, ModelNotes, IncludeFallThrough, OneStreamReportLine, nullptr, TheStream},
     {Layout::kAdaptive, "adaptive", "one LZ stream whose every bit adapts\n(every screen fits)",
      PackAdaptiveRows, VerifyAdaptiveRows, AdaptiveRoutines, 0, FallThroughCallCode, AppendFallThrough,
-     AdaptiveTitle, AdaptiveNotes, IncludeFallThrough, OneStreamReportLine, nullptr},
+     AdaptiveTitle, AdaptiveNotes, IncludeFallThrough, OneStreamReportLine, nullptr, TheStream},
 };
 
 static_assert(std::size(kLayoutTable) == kLayoutCount, "one entry for each Layout");
@@ -159,6 +161,14 @@ const LayoutEntry& EntryOf(Layout layout) { return kLayoutTable[static_cast<std:
 std::span<const LayoutEntry> LayoutEntries() { return kLayoutTable; }
 
 std::string_view LayoutName(Layout layout) { return EntryOf(layout).name; }
+
+const LayoutResult* SmallestFitOf(const std::vector<LayoutResult>& results, bool rawOnly) {
+  const LayoutResult* best = nullptr;
+  for (const LayoutResult& r : results)
+    if (r.fits && (!rawOnly || EntryOf(r.layout).rawData != nullptr) && (best == nullptr || r.WholeBytes() < best->WholeBytes()))
+      best = &r;
+  return best;
+}
 
 std::optional<Layout> LayoutFromName(std::string_view name) {
   for (const LayoutEntry& entry : kLayoutTable)

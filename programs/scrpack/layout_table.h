@@ -74,7 +74,13 @@ struct LayoutEntry {
   // When the layout was asked for and does not fit: the values an artist would have to
   // change; nullptr for a layout that every screen fits.
   std::string (*whatToChange)(const ScreenCensus& census);
+  // --raw: the data as one stream, as the routine reads it from DS:SI (for incbin); nullptr
+  // for a layout whose data is more than one stream.
+  std::vector<std::uint8_t> (*rawData)(const LayoutResult& result);
 };
+
+// The smallest whole among the results that fit and (rawOnly) have one stream of data.
+const LayoutResult* SmallestFitOf(const std::vector<LayoutResult>& results, bool rawOnly);
 
 const LayoutEntry& EntryOf(Layout layout);
 std::span<const LayoutEntry> LayoutEntries();

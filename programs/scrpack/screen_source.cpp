@@ -190,10 +190,20 @@ SourceScreen ScreenFromInput(InputKind kind, std::span<const std::uint8_t> conte
   return ScreenFromAnsi(content);
 }
 
-TallScreen TallScreenFromAnsi(std::span<const std::uint8_t> content) {
+namespace {
+
+// Every row the display showed, keeping at most keep of those that scrolled off (the oldest);
+// rowsScrolledOff counts them all.
+struct ShownRows {
+  std::int64_t scrolled = 0;
+  std::vector<std::uint8_t> keptBytes;    // the kept rows, 160 bytes each
+  std::vector<std::uint8_t> screenBytes;  // the final screen
+};
+
+ShownRows ShowAnsi(std::span<const std::uint8_t> content, std::size_t keep) {
   const auto console = std::make_unique<dos_console::AnsiConsole>();
   dos_console::ScrolledRows kept;
-  kept.rowLimit = kMostRows - kScreenRows;
+  kept.rowLimit = keep;
   dos_console::ResetAnsiConsole(*console);
   dos_console::BlankScreenCells(console->screen);
   console->screen.keptRows = &kept;
@@ -202,25 +212,90 @@ TallScreen TallScreenFromAnsi(std::span<const std::uint8_t> content) {
     dos_console::DisplayByte(*console, b);
   }
   console->screen.keptRows = nullptr;
+  ShownRows shown;
+  shown.scrolled = console->screen.rowsScrolledOff;
+  for (const dos_console::Cell& cell : kept.cells) {
+    shown.keptBytes.push_back(cell.character);
+    shown.keptBytes.push_back(cell.attribute);
+  }
+  for (int k = 0; k < dos_console::kScreenBytes; ++k)
+    shown.screenBytes.push_back(dos_console::ScreenMemoryByte(console->screen, k));
+  return shown;
+}
+
+}  // namespace
+
+TallScreen TallScreenFromAnsi(std::span<const std::uint8_t> content) {
+  const ShownRows shown = ShowAnsi(content, kMostRows - kScreenRows);
   TallScreen tall;
-  const std::int64_t scrolled = console->screen.rowsScrolledOff;
+  const std::int64_t scrolled = shown.scrolled;
   if (scrolled > static_cast<std::int64_t>(kMostRows - kScreenRows)) {
     tall.tooTall = true;
     tall.fault = "the piece is " + std::to_string(scrolled + static_cast<std::int64_t>(kScreenRows)) +
                  " rows tall (" + std::to_string(scrolled) + " scrolled off the top, then the 25 of the screen); --rows all packs at most " +
-                 std::to_string(kMostRows);
+                 std::to_string(kMostRows) + " (--rows FIRST-LAST takes a part of it)";
     return tall;
   }
   tall.ok = true;
   tall.rows = static_cast<std::size_t>(scrolled) + kScreenRows;
-  tall.bytes.reserve(tall.rows * kRowBytes);
-  for (const dos_console::Cell& cell : kept.cells) {
-    tall.bytes.push_back(cell.character);
-    tall.bytes.push_back(cell.attribute);
-  }
-  for (int k = 0; k < dos_console::kScreenBytes; ++k)
-    tall.bytes.push_back(dos_console::ScreenMemoryByte(console->screen, k));
+  tall.bytes = shown.keptBytes;
+  tall.bytes.insert(tall.bytes.end(), shown.screenBytes.begin(), shown.screenBytes.end());
   return tall;
+}
+
+TallScreen RowsOfInput(InputKind kind, std::span<const std::uint8_t> content, std::size_t first, std::size_t last) {
+  TallScreen all;
+  if (kind == InputKind::kAnsi) {
+    const ShownRows shown = ShowAnsi(content, last);
+    all.ok = true;
+    all.shownRows = static_cast<std::size_t>(shown.scrolled) + kScreenRows;
+    all.bytes = shown.keptBytes;
+    // The final screen follows the kept rows only when none was left out.
+    if (static_cast<std::size_t>(shown.scrolled) == shown.keptBytes.size() / kRowBytes)
+      all.bytes.insert(all.bytes.end(), shown.screenBytes.begin(), shown.screenBytes.end());
+  } else {
+    all = TallScreenFromInput(kind, content);
+    if (!all.ok) return all;
+    all.shownRows = all.rows;
+  }
+  TallScreen part;
+  part.shownRows = all.shownRows;
+  if (last > all.shownRows) {
+    part.fault = "the piece has " + std::to_string(all.shownRows) + " rows; --rows " + std::to_string(first) + "-" +
+                 std::to_string(last) + " goes past its end";
+    return part;
+  }
+  part.ok = true;
+  part.firstRow = first;
+  part.rows = last - first + 1;
+  part.bytes.assign(all.bytes.begin() + static_cast<std::ptrdiff_t>((first - 1) * kRowBytes),
+                    all.bytes.begin() + static_cast<std::ptrdiff_t>(last * kRowBytes));
+  return part;
+}
+
+std::size_t WidestLine(std::span<const std::uint8_t> content) {
+  std::size_t widest = 0;
+  std::size_t columns = 0;
+  for (std::size_t k = 0; k < content.size() && content[k] != dos_console::kEndOfFileMark; ++k) {
+    const std::uint8_t b = content[k];
+    if (b == '\r' || b == '\n') {
+      columns = 0;
+    } else if (b == 0x1B && k + 1 < content.size() && content[k + 1] == '[') {
+      // An escape code: its number, and its final letter (C moves the cursor right).
+      std::size_t n = 0;
+      std::size_t j = k + 2;
+      while (j < content.size() && ((content[j] >= '0' && content[j] <= '9') || content[j] == ';')) {
+        n = content[j] == ';' ? 0 : std::min<std::size_t>(n * 10 + (content[j] - '0'), 1000);
+        ++j;
+      }
+      if (j < content.size() && content[j] == 'C') columns += n == 0 ? 1 : n;
+      k = j;
+    } else if (b >= 0x20 || b == 0x09) {
+      ++columns;
+    }
+    widest = std::max(widest, columns);
+  }
+  return widest;
 }
 
 TallScreen TallScreenFromInput(InputKind kind, std::span<const std::uint8_t> content) {

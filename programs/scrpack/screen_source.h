@@ -67,11 +67,21 @@ struct TallScreen {
   bool tooTall = false;       // the fault is the height
   std::size_t rows = 0;       // 25 or more
   std::vector<std::uint8_t> bytes;  // rows * 160
+  std::size_t firstRow = 1;   // with RowsOfInput: the first row taken, counted from 1
+  std::size_t shownRows = 0;  // with RowsOfInput: every row the display showed
 };
 
 // ANSI art as ScreenFromAnsi shows it, with the rows kept that scrolled off (those before the
 // last clear of the whole screen are gone, as on DOS); raw bytes and listings are 25 rows.
 TallScreen TallScreenFromAnsi(std::span<const std::uint8_t> content);
 TallScreen TallScreenFromInput(InputKind kind, std::span<const std::uint8_t> content);
+// Rows first to last (counted from 1, last - first + 1 of them) of every row the display showed,
+// as TallScreenFromInput counts them but of a piece of any height; a fault when the piece has
+// fewer rows than last.
+TallScreen RowsOfInput(InputKind kind, std::span<const std::uint8_t> content, std::size_t first, std::size_t last);
+
+// The most columns any line of ANSI art takes before its line end (CR or LF), its escape codes
+// left out but a cursor move right counted; 0 for none. Up to the first 1Ah.
+std::size_t WidestLine(std::span<const std::uint8_t> content);
 
 }  // namespace scrpack

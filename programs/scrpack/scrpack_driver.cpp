@@ -2,6 +2,8 @@
 #include "scrpack_driver.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -12,6 +14,9 @@
 #include "command_line.h"
 #include "include_writer.h"
 #include "layout_packer.h"
+#include "include_reader.h"
+#include "layout_table.h"
+#include "output_names.h"
 #include "platform.h"
 #include "same_look.h"
 #include "scrpack_report.h"
@@ -26,28 +31,25 @@ namespace {
 // before it is read rather than held in memory.
 constexpr std::int64_t kLargestInput = 16 * 1024 * 1024;
 
-std::string BaseName(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string WithoutExtension(const std::string& name) {
-  const std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 void Problem(const std::string& file, const std::string& reason) {
   platform::ReportProblem(file + ": " + reason);
 }
 
-int ReadInput(const std::string& name, std::vector<std::uint8_t>& content) {
-  platform::FileHandle file;
-  if (const int e = platform::OpenForReading(name, file)) {
+bool IsStandardStream(const std::string& name) { return name == kStandardStream; }
+
+// How messages and the report name the input.
+std::string InputName(const std::string& name) { return IsStandardStream(name) ? "standard input" : name; }
+
+int ReadInput(const std::string& given, std::vector<std::uint8_t>& content) {
+  const std::string name = InputName(given);
+  const bool standard = IsStandardStream(given);
+  platform::FileHandle file = standard ? platform::StandardInputFile() : platform::FileHandle{};
+  if (const int e = standard ? 0 : platform::OpenForReading(given, file)) {
     Problem(name, "cannot open: " + platform::ReasonText(e));
     return kExitUnreadable;
   }
   std::int64_t size = 0;
-  int e = platform::FileSize(file, size);
+  int e = standard ? 0 : platform::FileSize(file, size);
   if (e == 0 && size > kLargestInput) {
     platform::CloseFile(file);
     Problem(name, "too large for a screen (" + std::to_string(size) + " bytes)");
@@ -58,12 +60,12 @@ int ReadInput(const std::string& name, std::vector<std::uint8_t>& content) {
     e = platform::ReadBlock(file, block, sizeof block, got);
     content.insert(content.end(), block, block + got);
     if (e == 0 && static_cast<std::int64_t>(content.size()) > kLargestInput) {
-      platform::CloseFile(file);
+      if (!standard) platform::CloseFile(file);
       Problem(name, "too large for a screen (it grew while it was read)");
       return kExitNotAScreen;
     }
   }
-  const int closeError = platform::CloseFile(file);
+  const int closeError = standard ? 0 : platform::CloseFile(file);
   if (e == 0) e = closeError;
   if (e != 0) {
     Problem(name, "cannot read: " + platform::ReasonText(e));
@@ -132,33 +134,138 @@ int WriteOutputs(std::vector<Output>& outputs) {
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string OutputBase(const Options& options) {
-  return options.base.empty() ? WithoutExtension(BaseName(options.input)) : options.base;
+  return options.base.empty() ? WithoutExtension(FileNamePart(options.input)) : options.base;
+}
+
+// The base name the .inc's labels and header are made of: the outputs', or with -o - the
+// input's ("screen" for standard input).
+std::string NamingBase(const Options& options) {
+  if (!IsStandardStream(options.base)) return FileNamePart(OutputBase(options));
+  return IsStandardStream(options.input) ? "screen" : WithoutExtension(FileNamePart(options.input));
+}
+
+// The files a run writes, and the report's notes on their names.
+struct OutputNames {
+  std::string include;
+  std::string raw;     // empty without --raw
+  std::string com;     // empty without --com
+  std::string notes;
+};
+
+// The .inc takes the base as it is; the .COM a name DOS can run: -o's (the command line has
+// checked it), or the base's characters that DOS takes, the first 8 of them.
+int ChooseNames(const Options& options, OutputNames& names) {
+  const std::string base = OutputBase(options);
+  names.include = IsStandardStream(base) ? base : base + ".inc";
+  names.raw = options.rawName;
+  if (!options.com) return kExitDone;
+  if (!options.base.empty()) {
+    names.com = base + ".COM";
+    return kExitDone;
+  }
+  const std::string dos = DosProgramName(base);
+  if (dos.empty()) {
+    Problem(InputName(options.input), "no name DOS can run is left of '" + base + "' for the viewer (" +
+                               std::string(kDosNameRule) + "); name it with -o");
+    return kExitUsage;
+  }
+  names.com = dos + ".COM";
+  if (dos != base)
+    names.notes += "note: the viewer is " + names.com + ", a name DOS can run (" + base +
+                   ".COM is not: at most 8 letters, digits and a few signs); -o names it\n";
+  return kExitDone;
+}
+
+// An output that would replace the input is refused before anything is read.
+int RefuseToReplaceInput(const Options& options, const OutputNames& names) {
+  if (!names.raw.empty() && (names.raw == names.include || names.raw == names.com)) {
+    Problem(names.raw, "is the name of another output; give --raw another name");
+    return kExitUsage;
+  }
+  if (IsStandardStream(options.input)) return kExitDone;
+  for (const std::string* name : {&names.include, &names.com, &names.raw})
+    if (!name->empty() && !IsStandardStream(*name) && platform::NamesFixedFile(*name, options.input)) {
+      Problem(InputName(options.input), "is the input, and the output " + *name + " would replace it; give -o another name");
+      return kExitUsage;
+    }
+  return kExitDone;
 }
 
 IncludeFacts FactsOf(const Options& options, const dos_console::SauceRecord& sauce) {
-  const std::string base = OutputBase(options);
+  const std::string base = NamingBase(options);
   IncludeFacts facts;
-  facts.fileName = BaseName(base) + ".inc";
-  facts.inputName = BaseName(options.input);
-  facts.label = options.label.empty() ? LabelFromBaseName(BaseName(base)) : options.label;
+  facts.fileName = base + ".inc";
+  facts.inputName = IsStandardStream(options.input) ? "standard input" : FileNamePart(options.input);
+  facts.label = options.label.empty() ? LabelFromBaseName(base) : options.label;
   facts.headerLines = SauceIncludeLines(sauce);
   return facts;
 }
 
+// The report's line of the entry, and why its label is not the base name when it is not.
+std::string EntryLine(const Options& options, const IncludeFacts& facts) {
+  const std::string base = NamingBase(options);
+  std::string line = "entry: call " + EntryLabel(facts.label);
+  if (options.label.empty() && facts.label != base) {
+    line += " (not " + base + "_unpack: ";
+    bool otherCharacters = false;
+    for (const char c : base) otherCharacters |= std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_';
+    if (otherCharacters)
+      line += "NASM takes only letters, digits and _ in a name)";
+    else if (base.empty() || std::isdigit(static_cast<unsigned char>(base[0])) != 0)
+      line += "a NASM name cannot begin with a digit)";
+    else
+      line += base + "_unpack is a routine's own name)";
+  }
+  return line + "\n";
+}
+
+// The report goes to standard output, unless -q asks for problems alone or the .inc goes there.
+void Say(const Options& options, const std::string& report) {
+  if (!options.quiet && !IsStandardStream(options.base)) platform::ConsoleWrite(report);
+}
+
+// With --raw the default chooses among the layouts of one stream; the note says when a smaller
+// one of more streams was passed over.
+std::string RawChoiceLine(const Options& options, const std::vector<LayoutResult>& results, const LayoutResult& chosen) {
+  const LayoutResult* smallest = SmallestFit(results);
+  if (options.rawName.empty() || options.layout || smallest == nullptr || smallest == &chosen) return "";
+  return "note: --raw takes the smallest layout whose data is one stream; " + std::string(LayoutName(smallest->layout)) +
+         " would be " + std::to_string(smallest->WholeBytes()) + " bytes\n";
+}
+
 // Writes the outputs, all or none, and the report with what was written or that nothing was.
-int WriteWithReport(std::vector<Output>& outputs, const std::string& report) {
-  if (const int code = WriteOutputs(outputs)) {
-    platform::ConsoleWrite(report + "nothing written\n");
+// An output named "-" goes to standard output once the files are in place.
+int WriteWithReport(const Options& options, std::vector<Output>& outputs, const std::string& report) {
+  std::vector<Output> files;
+  const Output* standard = nullptr;
+  for (const Output& o : outputs) {
+    if (IsStandardStream(o.name))
+      standard = &o;
+    else
+      files.push_back(o);
+  }
+  if (const int code = WriteOutputs(files)) {
+    Say(options, report + "nothing written\n");
     return code;
   }
+  if (standard != nullptr) {
+    if (const int e = platform::WriteBlock(platform::StandardOutputFile(), standard->bytes.data(), standard->bytes.size())) {
+      std::string inPlace;
+      for (const Output& o : files) inPlace += (inPlace.empty() ? "" : ", ") + o.name;
+      Problem("standard output", "cannot write: " + platform::ReasonText(e) +
+                                     (inPlace.empty() ? "" : " (" + inPlace + " is already in place)"));
+      return kExitUnwritable;
+    }
+  }
   std::vector<std::pair<std::string, std::size_t>> written;
-  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
-  platform::ConsoleWrite(report + WrittenLines(written));
+  for (const Output& o : outputs)
+    written.emplace_back(IsStandardStream(o.name) ? "standard output" : o.name, o.bytes.size());
+  Say(options, report + WrittenLines(written));
   return kExitDone;
 }
 
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
-int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall,
+int RunTall(const Options& options, const OutputNames& names, const InputFacts& input, const TallScreen& tall,
             const dos_console::SauceRecord& sauce) {
   const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
                             : options.noBlink ? BlinkChoice::kNoBlink
@@ -168,69 +275,103 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
   const SameLook look = FindSameLook(tall.bytes, brightBackgrounds, options.layout);
   const std::vector<std::uint8_t>& packed = options.sameLook ? look.screen : tall.bytes;
   std::vector<LayoutResult> results = PackTallLayouts(packed);
-  std::string report = TallInputLines(input, tall.rows) + SauceReportLines(sauce, blink, options.com) +
-                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, true);
-  const LayoutResult* chosen = options.layout ? nullptr : SmallestFit(results);
+  std::string report = TallInputLines(input, tall) + SauceReportLines(sauce, blink, options.com) +
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, options.verbose);
+  const LayoutResult* chosen = options.layout ? nullptr : SmallestFitOf(results, !options.rawName.empty());
   for (const LayoutResult& r : results)
     if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
   if (chosen == nullptr) {
-    platform::ConsoleWrite(report + "nothing written\n");
-    Problem(options.input, "the piece of " + std::to_string(tall.rows) + " rows " +
+    Say(options, report + "nothing written\n");
+    Problem(InputName(options.input), "the piece of " + std::to_string(tall.rows) + " rows " +
                                (options.layout ? "does not fit the " + std::string(LayoutName(*options.layout)) + " layout"
                                                : std::string("fits no layout")) +
                                "; nothing written");
     return kExitDoesNotFit;
   }
-  report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());
+  report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size()) + RawChoiceLine(options, results, *chosen);
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
-    platform::ConsoleWrite(report);
-    Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
+    Say(options, report);
+    Problem(InputName(options.input), "the packed piece does not unpack to its rows (" + fault + "); nothing written");
     return kExitCheckFailed;
   }
-  const std::string base = OutputBase(options);
+  const IncludeFacts facts = FactsOf(options, sauce);
+  report += EntryLine(options, facts) + names.notes;
   std::vector<Output> outputs;
-  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, FactsOf(options, sauce))), "", ""});
+  outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
+  if (!names.raw.empty()) outputs.push_back({names.raw, EntryOf(chosen->layout).rawData(*chosen), "", ""});
   if (options.com) {
     TallViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
     viewer.scroll = options.scroll;
-    outputs.push_back({base + ".COM", TallViewerProgram(*chosen, viewer), "", ""});
+    outputs.push_back({names.com, TallViewerProgram(*chosen, viewer), "", ""});
   }
-  return WriteWithReport(outputs, report);
+  return WriteWithReport(options, outputs, report);
 }
 
 int Run(const Options& options) {
+  OutputNames names;
+  if (const int code = ChooseNames(options, names)) return code;
+  if (const int code = RefuseToReplaceInput(options, names)) return code;
   std::vector<std::uint8_t> content;
   if (const int code = ReadInput(options.input, content)) return code;
 
   InputFacts input;
-  input.name = options.input;
+  input.name = InputName(options.input);
   if (options.inputKind) {
     input.kind = *options.inputKind;
     input.kindReason = "as asked";
   } else {
-    KindChoice choice = ChooseInputKind(options.input, content);
+    KindChoice choice = ChooseInputKind(IsStandardStream(options.input) ? "" : options.input, content);
     input.kind = choice.kind;
     input.kindReason = std::move(choice.reason);
+    if (input.kind == InputKind::kRaw && content.size() >= 2 && content[0] == 0x1B && content[1] == '[')
+      input.notes += "note: it starts with ESC[ and looks like ANSI art, but holds 4000 bytes, so it is taken as raw "
+                     "screen bytes; -i ansi takes it as art\n";
   }
-  if (options.allRows) {
-    const TallScreen tall = TallScreenFromInput(input.kind, content);
-    if (!tall.ok) {
-      Problem(options.input, tall.fault + (tall.tooTall ? "; nothing written" : ""));
-      return tall.tooTall ? kExitTooTall : kExitNotAScreen;
+  if (content.empty()) input.notes += "note: the file is empty: the screen is blank\n";
+  // Art drawn wider than 80 columns says so in its record (the record's note covers that); without
+  // one only its lines tell.
+  std::size_t unshown = 0;
+  const dos_console::SauceRecord sauce =
+      input.kind == InputKind::kAnsi ? RecordOfShownPart(content, unshown) : dos_console::SauceRecord{};
+  if (unshown > 0)
+    input.notes += "note: the display ends at the first 1Ah end mark: the " + std::to_string(unshown) +
+                   (unshown == 1 ? " byte" : " bytes") + " after it" + (sauce.found ? " and its SAUCE record" : "") +
+                   " were not shown (files joined one after another?)\n";
+  if (input.kind == InputKind::kAnsi && dos_console::SauceWidth(sauce) == 0) {
+    const std::size_t widest = WidestLine(content);
+    if (widest > 80 && widest <= 132)
+      input.notes += "note: its lines are up to " + std::to_string(widest) +
+                     " columns wide and no SAUCE record gives its width: the console wraps at 80, as DOS does, so "
+                     "the screen may not look as drawn\n";
+  }
+  std::optional<TallScreen> rows;  // --rows all or FIRST-LAST: the rows taken
+  if (options.allRows || options.lastRow > 0) {
+    rows = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)
+                               : TallScreenFromInput(input.kind, content);
+    if (!rows->ok) {
+      Problem(InputName(options.input), rows->fault + (rows->tooTall ? "; nothing written" : ""));
+      return rows->tooTall ? kExitTooTall : kExitNotAScreen;
     }
-    if (tall.rows > kScreenRows)
-      return RunTall(options, input, tall,
-                     input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{});
+    if (rows->rows > kScreenRows)
+      return RunTall(options, names, input, *rows, sauce);
+    if (options.lastRow > 0)
+      input.notes += "note: rows " + std::to_string(rows->firstRow) + " to " + std::to_string(options.lastRow) +
+                     " of the " + std::to_string(rows->shownRows) + " the display showed\n";
+    if (options.scroll > 0)
+      input.notes += "note: --scroll does nothing here: the piece has 25 rows, which the screen shows whole\n";
   }
-  const SourceScreen screen = ScreenFromInput(input.kind, content);
+  SourceScreen screen = ScreenFromInput(input.kind, content);
+  if (rows && options.lastRow > 0) {
+    screen = SourceScreen{};
+    screen.ok = true;
+    std::copy(rows->bytes.begin(), rows->bytes.end(), screen.bytes.begin());
+  }
   if (!screen.ok) {
-    Problem(options.input, screen.fault);
+    Problem(InputName(options.input), screen.fault);
     return kExitNotAScreen;
   }
   input.rowsScrolledOff = screen.rowsScrolledOff;
-  const dos_console::SauceRecord sauce =
-      input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{};
   const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
                             : options.noBlink ? BlinkChoice::kNoBlink
                                               : BlinkChoice::kByRecord;
@@ -244,39 +385,64 @@ int Run(const Options& options) {
   std::vector<LayoutResult> results;
   for (const Layout layout : kLayouts) results.push_back(PackLayout(layout, packed));
   std::string report = InputLines(input, census) + SauceReportLines(sauce, blink, options.com) +
-                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, true);
+                       SameLookLine(look, options.sameLook, brightBackgrounds) + LayoutLines(results, options.verbose);
   const LayoutResult* chosen = nullptr;
   if (options.layout) {
     for (const LayoutResult& r : results)
       if (r.layout == *options.layout && r.fits) chosen = &r;
   } else {
-    chosen = SmallestFit(results);
+    chosen = SmallestFitOf(results, !options.rawName.empty());
   }
   if (chosen == nullptr) {
     const Layout wanted = options.layout.value_or(Layout::kPlanes);
-    platform::ConsoleWrite(report + NoFitLines(census, wanted) + "nothing written\n");
-    Problem(options.input, options.layout ? "the screen does not fit the " + std::string(LayoutName(wanted)) +
+    Say(options, report + NoFitLines(census, wanted) + "nothing written\n");
+    Problem(InputName(options.input), options.layout ? "the screen does not fit the " + std::string(LayoutName(wanted)) +
                                                 " layout; nothing written"
                                           : "the screen fits no layout; nothing written");
     return kExitDoesNotFit;
   }
-  report += ChoiceLines(*chosen, options.layout.has_value());
+  report += ChoiceLines(*chosen, options.layout.has_value()) + RawChoiceLine(options, results, *chosen);
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
-    platform::ConsoleWrite(report);
-    Problem(options.input, "the packed screen does not unpack to the screen (" + fault +
+    Say(options, report);
+    Problem(InputName(options.input), "the packed screen does not unpack to the screen (" + fault +
                                "); nothing written");
     return kExitCheckFailed;
   }
 
-  const std::string base = OutputBase(options);
+  const IncludeFacts facts = FactsOf(options, sauce);
+  report += EntryLine(options, facts) + names.notes;
   std::vector<Output> outputs;
-  outputs.push_back({base + ".inc", TextBytes(IncludeText(*chosen, FactsOf(options, sauce))), "", ""});
+  outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
+  if (!names.raw.empty()) outputs.push_back({names.raw, EntryOf(chosen->layout).rawData(*chosen), "", ""});
   if (options.com) {
     ViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
-    outputs.push_back({base + ".COM", ViewerProgram(*chosen, viewer), "", ""});
+    outputs.push_back({names.com, ViewerProgram(*chosen, viewer), "", ""});
   }
-  return WriteWithReport(outputs, report);
+  return WriteWithReport(options, outputs, report);
+}
+
+// --unpack: the screen bytes of an .inc or a --raw stream, to -o's file as it is named.
+int RunUnpack(const Options& options) {
+  const std::string out = options.baseGiven;
+  if (!IsStandardStream(out) && !IsStandardStream(options.input) && platform::NamesFixedFile(out, options.input)) {
+    Problem(options.input, "is the input, and the output " + out + " would replace it; give -o another name");
+    return kExitUsage;
+  }
+  std::vector<std::uint8_t> content;
+  if (const int code = ReadInput(options.input, content)) return code;
+  const UnpackedData data = UnpackWritten(content);
+  if (!data.fault.empty()) {
+    Problem(InputName(options.input), data.fault + "; nothing written");
+    return kExitNotAScreen;
+  }
+  const std::string report = "unpacked: " + InputName(options.input) + ", " + data.what + ": " +
+                             std::to_string(data.bytes.size()) + " screen bytes\n";
+  std::vector<Output> outputs;
+  outputs.push_back({out, data.bytes, "", ""});
+  Options quietOnStandardOutput = options;
+  quietOnStandardOutput.base = out;  // the report stays off standard output when the bytes go there
+  return WriteWithReport(quietOnStandardOutput, outputs, report);
 }
 
 }  // namespace
@@ -295,7 +461,7 @@ int RunScrpack(std::span<const std::string_view> args) {
     platform::ConsoleWrite(VersionText());
     return kExitDone;
   }
-  return Run(line.options);
+  return line.options.unpack ? RunUnpack(line.options) : Run(line.options);
 }
 
 }  // namespace scrpack

@@ -84,7 +84,7 @@ std::string PlaneSums(const LayoutResult& r, std::size_t (*bytesOf)(const Packed
 
 std::string InputLines(const InputFacts& input, const ScreenCensus& census) {
   std::string text = "input: " + input.name + ", " + std::string(InputKindText(input.kind)) + " (" +
-                     input.kindReason + ")\n";
+                     input.kindReason + ")\n" + input.notes;
   if (input.rowsScrolledOff > 0)
     text += "note: the display scrolled " + Plural(static_cast<std::size_t>(input.rowsScrolledOff), "row", "rows") +
             " off the top; the screen holds the last 25 rows shown, not the top of the art\n";

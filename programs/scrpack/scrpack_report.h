@@ -19,6 +19,7 @@ struct InputFacts {
   InputKind kind = InputKind::kAnsi;
   std::string kindReason;  // "by its extension .ans", or "as asked" when forced
   std::int64_t rowsScrolledOff = 0;
+  std::string notes;  // lines "note: ..." on what the input seems to be
 };
 
 std::string InputLines(const InputFacts& input, const ScreenCensus& census);

@@ -19,9 +19,15 @@ std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows) {
   return results;
 }
 
-std::string TallInputLines(const InputFacts& input, std::size_t rows) {
-  return "input: " + input.name + ", " + std::string(InputKindText(input.kind)) + " (" + input.kindReason + ")\n" +
-         "piece: " + std::to_string(rows) + " rows (" + std::to_string(rows - kScreenRows) +
+std::string TallInputLines(const InputFacts& input, const TallScreen& piece) {
+  const std::size_t rows = piece.rows;
+  std::string text =
+      "input: " + input.name + ", " + std::string(InputKindText(input.kind)) + " (" + input.kindReason + ")\n" + input.notes;
+  if (piece.shownRows > 0)
+    return text + "piece: " + std::to_string(rows) + " rows, rows " + std::to_string(piece.firstRow) + " to " +
+           std::to_string(piece.firstRow + rows - 1) + " of the " + std::to_string(piece.shownRows) +
+           " the display showed (oldest first)\n";
+  return text + "piece: " + std::to_string(rows) + " rows (" + std::to_string(rows - kScreenRows) +
          " scrolled off the top, oldest first, then the 25 of the final screen)\n";
 }
 

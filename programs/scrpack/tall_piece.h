@@ -22,8 +22,8 @@ inline constexpr std::size_t kLargestTallWhole = 64000;
 std::vector<LayoutResult> PackTallLayouts(std::span<const std::uint8_t> rows);
 
 // "input: ..." and "piece: N rows (M scrolled off the top, oldest first, then the 25 of the
-// final screen)".
-std::string TallInputLines(const InputFacts& input, std::size_t rows);
+// final screen)", or for a part of the rows which of them it is.
+std::string TallInputLines(const InputFacts& input, const TallScreen& piece);
 // The chosen layout and its size against the piece's bytes.
 std::string TallChoiceLines(const LayoutResult& chosen, bool forced, std::size_t pieceBytes);
 

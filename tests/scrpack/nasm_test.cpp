@@ -101,7 +101,7 @@ TEST(Routine, TheLzBuildsAreWhatNasmMakesOfUnpack86) {
     EXPECT_NE(source.find(entry), std::string::npos);
   }
   EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kInterleaved).code.size(), 64U);
-  EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kPlanes).code.size(), 72U);
+  EXPECT_EQ(scrpack::RoutineFor(Layout::kLz, screen_lz::Order::kPlanes).code.size(), 74U);
 }
 
 // The model routine's two builds: the .inc's, with its tables at the default CS + 1000h, and the
@@ -176,6 +176,8 @@ TEST_P(ViewerTest, ComIsWhatNasmMakesOfTheViewerAroundTheInclude) {
   std::vector<std::string> nasm{"-DSCREEN_INCLUDE=\"art.inc\"", "-DSCREEN_UNPACK=art_unpack", "-o", "NASM.COM",
                                 (scrpack_test::SourceRoot() / "programs" / "scrpack" / "viewer.asm").string()};
   if (GetParam().noBlink) nasm.insert(nasm.begin(), "-DNO_BLINK");
+  // The model layout's routine takes memory the viewer checks DOS gave it.
+  if (std::string(GetParam().layout) == "model") nasm.insert(nasm.begin(), "-DROUTINE_MEMORY");
   std::string log;
   ASSERT_EQ(Assemble(dir.path(), nasm, log), 0) << log;
   const Bytes ours = ReadFileBytes(dir.path() / "art.COM");

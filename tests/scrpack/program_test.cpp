@@ -102,7 +102,7 @@ TEST(Program, PacksTheSampleAsTheGoldenFilesSay) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, ReadText(Golden("sample-report.txt")));
   EXPECT_EQ(ReadText(dir.path() / "scrgrab-demo.inc"), GoldenInclude("scrgrab-demo.inc", "screen_lz_unpack.asm"));
-  EXPECT_EQ(FolderListing(dir.path()), (Names{"scrgrab-demo.COM", "scrgrab-demo.ans", "scrgrab-demo.inc"}));
+  EXPECT_EQ(FolderListing(dir.path()), (Names{"scrgrab-.COM", "scrgrab-demo.ans", "scrgrab-demo.inc"}));
   // The same screen in the planes layout, asked for.
   ScratchDir planes;
   fs::copy_file(Sample(), planes.path() / "scrgrab-demo.ans");
@@ -212,7 +212,7 @@ TEST(Program, EveryScreenFitsTheSegments) {
   ScratchDir dir;
   WriteFileBytes(dir.path() / "crowd.bin", CrowdedScreen());
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"crowd.bin", "-l", "segments"}}) {
+       {std::vector<std::string>{"crowd.bin", "-l", "segments", "-v"}}) {
     const auto r = RunScrpack(dir.path(), args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("\nlayout planes: does not fit (14 distinct characters and 13 distinct attributes, at most "

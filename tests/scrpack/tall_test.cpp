@@ -43,11 +43,11 @@ TEST(TallPiece, AllRowsGoIntoTheIncludeWithTheirCount) {
   EXPECT_TRUE(r.out.starts_with("input: tall.ans, ANSI art (by its extension .ans)\n"
                                 "piece: 121 rows (96 scrolled off the top, oldest first, then the 25 of the final screen)\n"
                                 "same look: --same-look would change 783 cells (colours no one sees, with blinking): "
-                                "1435 bytes would be 1395 bytes, 40 saved\n"
+                                "1437 bytes would be 1397 bytes, 40 saved\n"
                                 "layout interleaved: does not fit (63 distinct screen bytes, at most 12)\n"))
       << r.out;
   EXPECT_NE(r.out.find("\nchosen: lz (as asked)\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" of 19360\nwrote: tall.inc ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" of 19360\nentry: call tall_unpack\nwrote: tall.inc ("), std::string::npos) << r.out;
   const std::string inc = ReadText(dir.path() / "tall.inc");
   EXPECT_NE(inc.find("\ntall_rows                equ     121    ; rows of 160 bytes, the top row first\n"), std::string::npos);
   EXPECT_NE(inc.find("; with ES:DI where the 19360 bytes of its 121 rows go"), std::string::npos);
@@ -229,12 +229,12 @@ TEST(TallPiece, SixtyFourThousandBytesFitAndOneMoreDoesNot) {
 const RefusedCase kRefusedCases[] = {
     {"OneRowBeyondTheLimit", {"p401.ans", "--rows", "all", "--com"}, 7,
      "scrpack: p401.ans: the piece is 401 rows tall (376 scrolled off the top, then the 25 of the screen); "
-     "--rows all packs at most 400; nothing written\n"},
+     "--rows all packs at most 400 (--rows FIRST-LAST takes a part of it); nothing written\n"},
     {"TooManyValuesForPlanes", {"p400.ans", "--rows=all", "-l", "planes"}, 4,
      "scrpack: p400.ans: the piece of 400 rows does not fit the planes layout; nothing written\n"},
     {"NoiseInLz", {"p400.ans", "--rows", "all", "--com", "-l", "lz"}, 4,
      "scrpack: p400.ans: the piece of 400 rows does not fit the lz layout; nothing written\n"},
-    {"RowsNeitherAllNor25", {"p400.ans", "--rows", "50"}, 1, "scrpack: unknown --rows '50' (25 or all) (see scrpack --help)\n"},
+    {"RowsNeitherAllNor25", {"p400.ans", "--rows", "50"}, 1, "scrpack: unknown --rows '50' (25, all, top or FIRST-LAST) (see scrpack --help)\n"},
     {"ScrollOfNoRows", {"p400.ans", "--rows", "all", "--com", "--scroll", "0"}, 1,
      "scrpack: --scroll takes rows a second, 1 to 70 ('0' given) (see scrpack --help)\n"},
     {"ScrollTooFast", {"p400.ans", "--rows", "all", "--com", "--scroll=71"}, 1,

@@ -48,7 +48,7 @@ void PrintTo(const LzBuild& build, std::ostream* os) { *os << build.name; }
 
 const LzBuild kLzBuilds[] = {
     {"interleaved", 'I', "", 1, Order::kInterleaved, 64},
-    {"planes", 'P', "-DSTRIDE2", 2, Order::kPlanes, 72},
+    {"planes", 'P', "-DSTRIDE2", 2, Order::kPlanes, 74},
 };
 
 // The number in the routine's header right after `before` (stride 1) or right before `after`
@@ -68,7 +68,7 @@ std::size_t statedInHeader(const std::string& before, const std::string& after, 
     return at == std::string::npos ? 0 : std::strtoul(text.c_str() + at, nullptr, 10);
 }
 
-// "; Size: 64 bytes (stride 1), 72 bytes (stride 2)"
+// "; Size: 64 bytes (stride 1), 74 bytes (stride 2)"
 std::size_t statedSize(int stride) { return statedInHeader("; Size: ", " bytes (stride 2)", stride); }
 
 // "; Stack: 6 bytes with its own return address (10 with stride 2)"
@@ -450,7 +450,7 @@ TEST_P(LzInDos, UnpacksAsTheLibraryAndTouchesNothingElse) {
     }
 
     // Registers after (words 0..7) against before (8..15): SI, DI, DX, BP, SP, DS, ES, SS.
-    const std::size_t diAfter = p.di + c.screenBytes + (build.stride == 2 ? 1 : 0);
+    const std::size_t diAfter = p.di + c.screenBytes;  // both builds: just past the screen
     EXPECT_EQ(word(regs, 0), (p.si + stream.size()) % kSegment) << "SI after: just past the stream";
     EXPECT_EQ(word(regs, 2), diAfter % kSegment) << "DI after";
     EXPECT_EQ(word(regs, 16), p.si);
