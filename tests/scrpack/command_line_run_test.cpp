@@ -272,7 +272,7 @@ const RunCase kRawAndUnpack[] = {
     {"RawStream", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "--raw", "a.lz", "-l", "lz"}, 0, "",
      {"\nwrote: a.inc (", "), a.lz ("}, {"a.bin", "a.inc", "a.lz"}},
     {"RawOfAVarnoxLayout", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "--raw", "a.lz", "-l", "planes"}, 1,
-     "scrpack: --raw writes the data as one stream, which the planes layout has not (segments, lz and model have) "
+     "scrpack: --raw writes the data as one stream, which the planes layout has not (segments, lz, model and adaptive have) "
      "(see scrpack --help)\n",
      {""}, {"a.bin"}},
     {"RawNamedAsTheInclude", [](const fs::path& d) { PlainScreen(d / "a.bin"); }, {"a.bin", "--raw", "a.inc"}, 1,
