@@ -361,6 +361,13 @@ TerminalTraits StandardOutputTerminal() {
 // A console that cannot take the text cannot be told about it either, so its result is dropped.
 void ConsoleWrite(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
 
+void ProblemWrite(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
+
+int WriteStandardOutput(const std::uint8_t* bytes, std::size_t count) {
+  std::signal(SIGPIPE, SIG_IGN);
+  return WriteAll(STDOUT_FILENO, bytes, count);
+}
+
 namespace {
 const char* programName = "";
 }  // namespace

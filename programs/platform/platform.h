@@ -94,6 +94,11 @@ TerminalTraits StandardOutputTerminal();
 // when one is set.
 void ConsoleWrite(std::string_view text);
 void ReportProblem(std::string_view line);
+// Text to standard error as it is, for a program whose standard output carries a file.
+void ProblemWrite(std::string_view text);
+// A file's bytes to standard output, every one or a failure: a reader that has gone away is
+// the failure EPIPE, not the end of the process.
+int WriteStandardOutput(const std::uint8_t* bytes, std::size_t count);
 void SetProgramName(const char* name);
 
 }  // namespace platform

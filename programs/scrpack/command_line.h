@@ -22,6 +22,7 @@ enum ExitCode : int {
   kExitUnwritable = 5,    // an output cannot be written
   kExitCheckFailed = 6,   // what was packed does not unpack to the screen (a fault of scrpack)
   kExitTooTall = 7,       // --rows all: the piece is taller than 400 rows
+  kExitNoFont = 8,        // --png: the console font is missing or no 8x16 PSF of 256 glyphs
 };
 
 struct Options {
@@ -38,6 +39,9 @@ struct Options {
   bool sameLook = false;  // --same-look: colours no one sees rewritten before packing
   bool allRows = false;  // --rows all: every row the display showed, not the last 25
   int scroll = 0;        // --scroll N: the tall viewer scrolls by itself, N rows a second
+  std::string png;       // --png: the picture's file name, "-" for standard output; empty: none
+  int pngDots = 9;       // --png-dots: the width of a cell in the picture, 9 or 8
+  std::string font;      // --font: the PSF font of the picture; empty: the system's VGA font
 };
 
 struct CommandLine {

@@ -15,6 +15,7 @@
 #include "platform.h"
 #include "same_look.h"
 #include "scrpack_report.h"
+#include "screen_png.h"
 #include "screen_source.h"
 #include "tall_com_builder.h"
 #include "tall_piece.h"
@@ -92,6 +93,15 @@ void RemoveTemps(std::vector<Output>& outputs) {
 // An interrupt on the way removes the new files as well.
 int WriteOutputs(std::vector<Output>& outputs) {
   for (Output& o : outputs) {
+    // The picture on standard output comes last, once every file is complete; it is not renamed.
+    if (o.name == "-") {
+      if (const int e = platform::WriteStandardOutput(o.bytes.data(), o.bytes.size())) {
+        Problem("standard output", "cannot write the PNG: " + platform::ReasonText(e));
+        RemoveTemps(outputs);
+        return kExitUnwritable;
+      }
+      continue;
+    }
     if (const int e = platform::ReplacementTarget(o.name, o.target)) {
       Problem(o.name, "cannot be replaced: " + platform::ReasonText(e));
       RemoveTemps(outputs);
@@ -116,6 +126,7 @@ int WriteOutputs(std::vector<Output>& outputs) {
   }
   std::string inPlace;
   for (Output& o : outputs) {
+    if (o.name == "-") continue;
     if (const int e = platform::RenameFile(o.temp, o.target)) {
       Problem(o.name, "cannot put in place: " + platform::ReasonText(e) +
                           (inPlace.empty() ? "" : " (" + inPlace + " is already in place)"));
@@ -127,6 +138,15 @@ int WriteOutputs(std::vector<Output>& outputs) {
   }
   platform::ForgetOnInterrupt();
   return kExitDone;
+}
+
+// The report goes to standard output, or to standard error when the picture goes there.
+void Say(const Options& options, const std::string& text) {
+  if (options.png == "-") {
+    platform::ProblemWrite(text);
+  } else {
+    platform::ConsoleWrite(text);
+  }
 }
 
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -146,20 +166,37 @@ IncludeFacts FactsOf(const Options& options, const dos_console::SauceRecord& sau
 }
 
 // Writes the outputs, all or none, and the report with what was written or that nothing was.
-int WriteWithReport(std::vector<Output>& outputs, const std::string& report) {
+int WriteWithReport(const Options& options, std::vector<Output>& outputs, const std::string& report) {
   if (const int code = WriteOutputs(outputs)) {
-    platform::ConsoleWrite(report + "nothing written\n");
+    Say(options, report + "nothing written\n");
     return code;
   }
   std::vector<std::pair<std::string, std::size_t>> written;
-  for (const Output& o : outputs) written.emplace_back(o.name, o.bytes.size());
-  platform::ConsoleWrite(report + WrittenLines(written));
+  for (const Output& o : outputs) written.emplace_back(o.name == "-" ? "standard output" : o.name, o.bytes.size());
+  Say(options, report + WrittenLines(written));
   return kExitDone;
 }
 
+// With --png, the picture of what the viewer shows: the packed rows (rewritten by --same-look)
+// with its blink or bright backgrounds. False when libpng fails.
+bool AddPicture(const Options& options, const dos_console::ConsoleFont& font, std::span<const std::uint8_t> cells,
+                bool brightBackgrounds, std::vector<Output>& outputs) {
+  if (options.png.empty()) return true;
+  dos_console::PictureStyle style;
+  style.cellWidth = options.pngDots;
+  style.brightBackgrounds = brightBackgrounds;
+  std::vector<std::uint8_t> png = screen_png::EncodePng(dos_console::DrawScreenPicture(cells, font, style));
+  if (png.empty()) {
+    Problem(options.png, "libpng could not encode the picture (out of memory); nothing written");
+    return false;
+  }
+  outputs.push_back({options.png, std::move(png), "", ""});
+  return true;
+}
+
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
-int RunTall(const Options& options, const InputFacts& input, const TallScreen& tall,
-            const dos_console::SauceRecord& sauce) {
+int RunTall(const Options& options, const dos_console::ConsoleFont& font, const InputFacts& input,
+            const TallScreen& tall, const dos_console::SauceRecord& sauce) {
   const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
                             : options.noBlink ? BlinkChoice::kNoBlink
                                               : BlinkChoice::kByRecord;
@@ -174,7 +211,7 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
   for (const LayoutResult& r : results)
     if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
   if (chosen == nullptr) {
-    platform::ConsoleWrite(report + "nothing written\n");
+    Say(options, report + "nothing written\n");
     Problem(options.input, "the piece of " + std::to_string(tall.rows) + " rows " +
                                (options.layout ? "does not fit the " + std::string(LayoutName(*options.layout)) + " layout"
                                                : std::string("fits no layout")) +
@@ -183,7 +220,7 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
   }
   report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size());
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
-    platform::ConsoleWrite(report);
+    Say(options, report);
     Problem(options.input, "the packed piece does not unpack to its rows (" + fault + "); nothing written");
     return kExitCheckFailed;
   }
@@ -196,10 +233,28 @@ int RunTall(const Options& options, const InputFacts& input, const TallScreen& t
     viewer.scroll = options.scroll;
     outputs.push_back({base + ".COM", TallViewerProgram(*chosen, viewer), "", ""});
   }
-  return WriteWithReport(outputs, report);
+  if (!AddPicture(options, font, packed, brightBackgrounds, outputs)) {
+    Say(options, report + "nothing written\n");
+    return kExitUnwritable;
+  }
+  return WriteWithReport(options, outputs, report);
 }
 
 int Run(const Options& options) {
+  // The font first: without it nothing is read or written.
+  screen_png::FontLoad font;
+  if (!options.png.empty()) {
+    if (screen_png::PngWouldGoToTerminal(options.png)) {
+      platform::ReportProblem("--png -: standard output is a terminal, which takes no PNG; give a file name or "
+                              "redirect it (see scrpack --help)");
+      return kExitUsage;
+    }
+    font = screen_png::LoadFont(options.font);
+    if (!font.ok) {
+      platform::ReportProblem(font.problem + "; nothing written");
+      return kExitNoFont;
+    }
+  }
   std::vector<std::uint8_t> content;
   if (const int code = ReadInput(options.input, content)) return code;
 
@@ -220,7 +275,7 @@ int Run(const Options& options) {
       return tall.tooTall ? kExitTooTall : kExitNotAScreen;
     }
     if (tall.rows > kScreenRows)
-      return RunTall(options, input, tall,
+      return RunTall(options, font.font, input, tall,
                      input.kind == InputKind::kAnsi ? dos_console::ReadSauceRecord(content) : dos_console::SauceRecord{});
   }
   const SourceScreen screen = ScreenFromInput(input.kind, content);
@@ -254,7 +309,7 @@ int Run(const Options& options) {
   }
   if (chosen == nullptr) {
     const Layout wanted = options.layout.value_or(Layout::kPlanes);
-    platform::ConsoleWrite(report + NoFitLines(census, wanted) + "nothing written\n");
+    Say(options, report + NoFitLines(census, wanted) + "nothing written\n");
     Problem(options.input, options.layout ? "the screen does not fit the " + std::string(LayoutName(wanted)) +
                                                 " layout; nothing written"
                                           : "the screen fits no layout; nothing written");
@@ -262,7 +317,7 @@ int Run(const Options& options) {
   }
   report += ChoiceLines(*chosen, options.layout.has_value());
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
-    platform::ConsoleWrite(report);
+    Say(options, report);
     Problem(options.input, "the packed screen does not unpack to the screen (" + fault +
                                "); nothing written");
     return kExitCheckFailed;
@@ -276,7 +331,11 @@ int Run(const Options& options) {
     viewer.noBlink = brightBackgrounds;
     outputs.push_back({base + ".COM", ViewerProgram(*chosen, viewer), "", ""});
   }
-  return WriteWithReport(outputs, report);
+  if (!AddPicture(options, font.font, packed, brightBackgrounds, outputs)) {
+    Say(options, report + "nothing written\n");
+    return kExitUnwritable;
+  }
+  return WriteWithReport(options, outputs, report);
 }
 
 }  // namespace
