@@ -6,5 +6,6 @@
 int main(int argc, char** argv) {
   platform::PreparePlatform();
   platform::SetProgramName("scrgrab");
-  return scrgrab::RunCapture(platform::BuildCommandTail(argc, argv), platform::StandardOutputIsTerminal());
+  return scrgrab::RunCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)),
+                                 platform::StandardOutputIsTerminal());
 }
