@@ -12,7 +12,8 @@
 namespace picture_fixture {
 
 std::uint8_t GlyphRow(int g, int r) {
-  if (g == 0xC0 || g == 0xC4 || g == 0xDF || g == 0xE0) return 0xFF;
+  if (g == 0xC0 || g == 0xC4 || g == 0xDB || g == 0xDF || g == 0xE0) return 0xFF;
+  if (g == 0x00 || g == 0x20 || g == 0xFF) return 0x00;
   // Odd and even bit patterns in turn, so that the last dot is set on some rows and not others.
   return static_cast<std::uint8_t>((g * 29 + r * 71 + (g >> 3) * r) ^ (r % 3 == 0 ? 0x01 : 0x80));
 }

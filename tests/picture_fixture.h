@@ -14,7 +14,8 @@ namespace picture_fixture {
 using Bytes = std::vector<std::uint8_t>;
 
 // Row r of glyph g of the test font. Glyphs C0h, C4h, DFh and E0h are solid (every dot set), so
-// that their ninth column shows plainly; the rest have a pattern of their own.
+// that their ninth column shows plainly; as in every PC font, 00h, 20h and FFh are blank and DBh
+// is solid (what --same-look relies on); the rest have a pattern of their own.
 std::uint8_t GlyphRow(int g, int r);
 // The 4096 bytes of the font's 256 glyphs.
 Bytes GlyphTable();
