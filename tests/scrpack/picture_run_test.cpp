@@ -190,3 +190,26 @@ TEST(Picture, NoFontOrFailedWriteLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's pictures of the samples are what scrpack draws of them with the system's font,
+// dot for dot (demo.sh makes them again).
+TEST(Picture, ReadmePicturesAreTheSamplesDrawn) {
+  const fs::path system = "/usr/share/consolefonts/default8x16.psf.gz";
+  if (!fs::exists(system)) GTEST_SKIP() << system << " is not installed (Debian package console-data)";
+  for (const char* name : {"scrgrab-demo", "bbs-menu", "logo-art"}) {
+    ScratchDir dir;
+    const fs::path sample = scrpack_test::SourceRoot() / "samples" / (std::string(name) + ".ans");
+    fs::copy_file(sample, dir.path() / "art.ans");
+    const auto r = RunScrpack(dir.path(), {"art.ans", "--png", "art.png"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const picture_fixture::DecodedPng drawn = ReadPng(dir.path() / "art.png");
+    const picture_fixture::DecodedPng shown = ReadPng(scrpack_test::SourceRoot() / "docs" / "pictures" / (std::string(name) + ".png"));
+    ASSERT_TRUE(drawn.ok && shown.ok) << name;
+    EXPECT_EQ(drawn.width, shown.width) << name;
+    EXPECT_TRUE(drawn.dots == shown.dots) << name << ": docs/pictures/" << name << ".png is not what demo.sh draws";
+  }
+}
+
+}  // namespace
