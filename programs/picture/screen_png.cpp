@@ -177,10 +177,11 @@ std::string WritePng(const std::string& name, const std::vector<std::uint8_t>& b
   int e = platform::WriteBlock(file, bytes.data(), bytes.size());
   const int closeError = platform::CloseFile(file);
   if (e == 0) e = closeError;
-  if (e == 0) e = platform::RenameFile(temp, target);
+  std::string problem = e == 0 ? "" : name + ": cannot write: " + platform::ReasonText(e);
+  if (e == 0 && (e = platform::RenameFile(temp, target)) != 0) problem = name + ": cannot put in place: " + platform::ReasonText(e);
   if (e != 0) static_cast<void>(platform::RemoveFile(temp));
   platform::ForgetOnInterrupt();
-  return e == 0 ? "" : name + ": cannot write: " + platform::ReasonText(e);
+  return problem;
 }
 
 }  // namespace screen_png

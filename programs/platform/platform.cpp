@@ -270,6 +270,12 @@ std::string ReasonText(int systemError) {
   return std::strerror(systemError);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && SameIdentity(first, second);
+}
+
 bool NamesFixedFile(const std::string& name, const std::string& fixedName) {
   struct stat here {};
   struct stat fixed {};

@@ -63,6 +63,8 @@ std::string ReasonText(int systemError);
 // True when name leads to the fixed file of this folder called fixedName: by its name in any
 // letter case (also through symbolic links), or by being the same file.
 bool NamesFixedFile(const std::string& name, const std::string& fixedName);
+// True when both names lead to one existing file (through links, by other paths).
+bool SameFile(const std::string& a, const std::string& b);
 
 // The command tail as DOS stores it after the program name: a blank, the arguments joined by
 // single blanks, then a carriage return, cut to 127 bytes. No arguments leave a lone carriage

@@ -232,8 +232,22 @@ int RunCommandLine(std::span<const char* const> args, bool toTerminal) {
     platform::ReportProblem(options.problem);
     return kExitPictureUsage;
   }
-  return RunCapture(platform::BuildCommandTail(static_cast<int>(options.rest.size()), options.rest.data()),
-                    toTerminal, options.request);
+  const platform::CommandTail tail =
+      platform::BuildCommandTail(static_cast<int>(options.rest.size()), options.rest.data());
+  // The picture never takes the place of the file shown or of the listing.
+  const std::string& png = options.request.png;
+  if (!png.empty() && png != "-") {
+    std::array<std::uint8_t, 128> tailBuf{};
+    std::copy(tail.begin(), tail.end(), tailBuf.begin());
+    const std::string name = TakeFileName(tailBuf);
+    const bool input = platform::SameFile(png, name.substr(0, name.find('\0')));
+    if (input || platform::NamesFixedFile(png, kListingName)) {
+      platform::ReportProblem("--png " + png + " would replace " +
+                              (input ? "the file shown, '" + name.substr(0, name.find('\0')) + "'" : std::string(kListingName)));
+      return kExitPictureUsage;
+    }
+  }
+  return RunCapture(tail, toTerminal, options.request);
 }
 
 } // namespace scrgrab

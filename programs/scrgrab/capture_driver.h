@@ -1,6 +1,6 @@
 // The whole run of scrgrab: takes the file name from the command tail, opens
 // the input, creates IMAGE.ASM, shows the file on the console, lists the
-// screen into IMAGE.ASM. Owns the run-wide state, the output to IMAGE.ASM,
+// screen into IMAGE.ASM, and with --png writes its picture. Owns the run-wide state, the output to IMAGE.ASM,
 // every message about a failure, the fatal stop and the exit code; the
 // components below it only hand their failures back.
 #pragma once

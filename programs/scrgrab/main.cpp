@@ -1,5 +1,5 @@
 // scrgrab: shows a file on the emulated DOS text screen and writes the
-// 4000 bytes of that screen to IMAGE.ASM as assembler data.
+// 4000 bytes of that screen to IMAGE.ASM as assembler data (and with --png a picture of it).
 #include "capture_driver.h"
 #include "platform.h"
 

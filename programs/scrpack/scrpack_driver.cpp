@@ -244,6 +244,10 @@ int Run(const Options& options) {
   // The font first: without it nothing is read or written.
   screen_png::FontLoad font;
   if (!options.png.empty()) {
+    if (platform::SameFile(options.png, options.input)) {
+      platform::ReportProblem("--png " + options.png + " would replace the input (see scrpack --help)");
+      return kExitUsage;
+    }
     if (screen_png::PngWouldGoToTerminal(options.png)) {
       platform::ReportProblem("--png -: standard output is a terminal, which takes no PNG; give a file name or "
                               "redirect it (see scrpack --help)");

@@ -155,6 +155,10 @@ const FailureCase kFailures[] = {
     {"DotsOfTen", {"--png", "a.png", "--png-dots", "10", "art.ans"}, 1,
      "scrgrab: --png-dots takes 9 (as VGA draws text) or 8 ('10' given)\n", false},
     {"FontWithoutPng", {"--font", "font.psf", "art.ans"}, 1, "scrgrab: --font changes only the picture: give --png too\n", false},
+    {"PngIsTheInput", {"--png", "art.ans", "--font", "font.psf", "art.ans"}, 1,
+     "scrgrab: --png art.ans would replace the file shown, 'art.ans'\n", false},
+    {"PngIsTheListing", {"--png", "image.asm", "--font", "font.psf", "art.ans"}, 1,
+     "scrgrab: --png image.asm would replace IMAGE.ASM\n", false},
     {"FolderMissing", {"--png", "none/a.png", "--font", "font.psf", "art.ans"}, 5,
      "scrgrab: none/a.png: cannot create a file in its folder: No such file or directory\n", true},
 };

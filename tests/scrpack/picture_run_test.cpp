@@ -161,6 +161,11 @@ TEST(Picture, NoFontOrFailedWriteLeavesNothing) {
   WriteFileBytes(dir.path() / "font.psf", picture_fixture::Psf1());
   const Names inputs{"font.psf", "screen.bin"};
 
+  const auto input = RunScrpack(dir.path(), {"screen.bin", "--png", "./screen.bin", "--font", "font.psf"});
+  EXPECT_EQ(input.exitCode, 1);
+  EXPECT_EQ(input.err, "scrpack: --png ./screen.bin would replace the input (see scrpack --help)\n");
+  EXPECT_EQ(FolderListing(dir.path()), inputs);
+
   const auto noFont = RunScrpack(dir.path(), {"screen.bin", "-c", "--png", "s.png", "--font", "none.psf"});
   EXPECT_EQ(noFont.exitCode, 8);
   EXPECT_EQ(noFont.err, "scrpack: none.psf: cannot open: No such file or directory; nothing written\n");
