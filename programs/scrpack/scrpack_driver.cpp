@@ -248,6 +248,14 @@ int Run(const Options& options) {
       platform::ReportProblem("--png " + options.png + " would replace the input (see scrpack --help)");
       return kExitUsage;
     }
+    for (const std::string& output : {OutputBase(options) + ".inc", OutputBase(options) + ".COM"}) {
+      if (output.ends_with(".COM") && !options.com) continue;
+      if (options.png == output || platform::SameFile(options.png, output)) {
+        platform::ReportProblem("--png " + options.png + " would replace another output, " + output +
+                                " (see scrpack --help)");
+        return kExitUsage;
+      }
+    }
     if (screen_png::PngWouldGoToTerminal(options.png)) {
       platform::ReportProblem("--png -: standard output is a terminal, which takes no PNG; give a file name or "
                               "redirect it (see scrpack --help)");

@@ -79,6 +79,7 @@ const UsageCase kUsageCases[] = {
     {"PngEmpty", {"art.ans", "--png="}, "--png needs a name (or - for standard output)"},
     {"PngDotsSeven", {"art.ans", "--png", "a.png", "--png-dots", "7"}, "--png-dots takes 9 (as VGA draws text) or 8 ('7' given)"},
     {"PngDotsWithoutPng", {"art.ans", "--png-dots=8"}, "--png-dots changes only the picture: give --png too"},
+    {"PngIsTheInclude", {"art.ans", "--png", "art.inc"}, "--png art.inc would replace another output, art.inc"},
     {"FontWithoutPng", {"art.ans", "--font", "f.psf"}, "--font changes only the picture: give --png too"},
     {"BadLabel", {"--label", "9lives", "art.ans"}, "the label '9lives' is no plain NASM name (a letter or _, then letters, digits, _)"},
     {"RoutineLabel", {"--label=varnox", "art.ans"}, "the label 'varnox' would give varnox_unpack, the routine's own name"},
