@@ -2,8 +2,9 @@
 # Builds the programs into build/bin and runs the main job on the bundled samples, in
 # scratch/demo: varnox packs samples/picture.bin and shows its report, unvarnox unpacks it
 # again, scrgrab captures samples/scrgrab-demo.ans into IMAGE.ASM, and scrpack packs the same
-# screen into art.inc and the DOS viewer art.COM. Every step that fails stops the script with
-# a line saying which one.
+# screen into art.inc and the DOS viewer art.COM; then scrpack draws a picture of each bundled
+# ANSI screen as a VGA shows it (scratch/demo/pictures, the README's pictures). Every step that
+# fails stops the script with a line saying which one.
 set -euo pipefail
 cd "$(dirname "$0")"
 fail() {
@@ -51,3 +52,18 @@ if command -v nasm >/dev/null; then
   echo "INTRO.COM: $(wc -c <INTRO.COM) bytes"
 fi
 echo "Show it with: dosbox scratch/demo/art.COM"
+# A PNG of each bundled screen as a VGA shows it, drawn with the PC's font from Debian's
+# console-data package; docs/pictures holds the README's copies.
+echo
+font=/usr/share/consolefonts/default8x16.psf.gz
+if [ -f "$font" ]; then
+  mkdir -p pictures || fail "cannot create scratch/demo/pictures"
+  for sample in ../../samples/*.ans; do
+    name=$(basename "$sample" .ans)
+    ../../build/bin/scrpack "$sample" -o "pictures/$name" --png "pictures/$name.png" >/dev/null ||
+      fail "scrpack could not draw $sample"
+  done
+  echo "Pictures of the samples, as a VGA shows them: scratch/demo/pictures/*.png"
+else
+  echo "No pictures of the samples: $font is missing (apt-get install console-data, or scrpack --font FILE)"
+fi

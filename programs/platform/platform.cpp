@@ -270,6 +270,12 @@ std::string ReasonText(int systemError) {
   return std::strerror(systemError);
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && SameIdentity(first, second);
+}
+
 bool NamesFixedFile(const std::string& name, const std::string& fixedName) {
   struct stat here {};
   struct stat fixed {};
@@ -363,6 +369,13 @@ TerminalTraits StandardOutputTerminal() {
 
 // A console that cannot take the text cannot be told about it either, so its result is dropped.
 void ConsoleWrite(std::string_view text) { WriteAll(STDOUT_FILENO, text.data(), text.size()); }
+
+void ProblemWrite(std::string_view text) { WriteAll(STDERR_FILENO, text.data(), text.size()); }
+
+int WriteStandardOutput(const std::uint8_t* bytes, std::size_t count) {
+  std::signal(SIGPIPE, SIG_IGN);
+  return WriteAll(STDOUT_FILENO, bytes, count);
+}
 
 namespace {
 const char* programName = "";

@@ -67,6 +67,8 @@ std::string ReasonText(int systemError);
 // True when name leads to the fixed file of this folder called fixedName: by its name in any
 // letter case (also through symbolic links), or by being the same file.
 bool NamesFixedFile(const std::string& name, const std::string& fixedName);
+// True when both names lead to one existing file (through links, by other paths).
+bool SameFile(const std::string& a, const std::string& b);
 
 // The command tail as DOS stores it after the program name: a blank, the arguments joined by
 // single blanks, then a carriage return, cut to 127 bytes. No arguments leave a lone carriage
@@ -98,6 +100,11 @@ TerminalTraits StandardOutputTerminal();
 // when one is set.
 void ConsoleWrite(std::string_view text);
 void ReportProblem(std::string_view line);
+// Text to standard error as it is, for a program whose standard output carries a file.
+void ProblemWrite(std::string_view text);
+// A file's bytes to standard output, every one or a failure: a reader that has gone away is
+// the failure EPIPE, not the end of the process.
+int WriteStandardOutput(const std::uint8_t* bytes, std::size_t count);
 void SetProgramName(const char* name);
 
 }  // namespace platform

@@ -202,9 +202,14 @@ void ErrorStop(CaptureRun& run, std::uint8_t n) {
   run.exitCode = n;
 }
 
-int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
+int RunCapture(const platform::CommandTail& tail, bool toTerminal, const PictureRequest& picture) {
   const auto run = std::make_unique<CaptureRun>();
+  const auto font = std::make_unique<dos_console::ConsoleFont>();
+  if (!picture.png.empty() && !LoadPictureFont(picture, *font)) {
+    return kExitNoFont;
+  }
   run->display.toTerminal = toTerminal;
+  run->display.quiet = picture.png == "-";
   ResetAnsiConsole(run->display.console);
   if (OpenInput(*run, tail) && CreateListing(*run) && ShowFile(*run)) {
     ShowPreview(*run);
@@ -214,7 +219,35 @@ int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
     }
   }
   CloseWhatIsOpen(*run);
+  if (run->exitCode == 0 && !picture.png.empty()) {
+    const bool iceColours = SauceAsksForIceColours(ReadArtRecord(ShownName(*run)));
+    run->exitCode = WritePicture(picture, *font, run->display.console.screen, iceColours);
+  }
   return run->exitCode;
+}
+
+int RunCommandLine(std::span<const char* const> args, bool toTerminal) {
+  const PictureOptions options = TakePictureOptions(args);
+  if (!options.problem.empty()) {
+    platform::ReportProblem(options.problem);
+    return kExitPictureUsage;
+  }
+  const platform::CommandTail tail =
+      platform::BuildCommandTail(static_cast<int>(options.rest.size()), options.rest.data());
+  // The picture never takes the place of the file shown or of the listing.
+  const std::string& png = options.request.png;
+  if (!png.empty() && png != "-") {
+    std::array<std::uint8_t, 128> tailBuf{};
+    std::copy(tail.begin(), tail.end(), tailBuf.begin());
+    const std::string name = TakeFileName(tailBuf);
+    const bool input = platform::SameFile(png, name.substr(0, name.find('\0')));
+    if (input || platform::NamesFixedFile(png, kListingName)) {
+      platform::ReportProblem("--png " + png + " would replace " +
+                              (input ? "the file shown, '" + name.substr(0, name.find('\0')) + "'" : std::string(kListingName)));
+      return kExitPictureUsage;
+    }
+  }
+  return RunCapture(tail, toTerminal, options.request);
 }
 
 } // namespace scrgrab

@@ -1,6 +1,6 @@
 // The whole run of scrgrab: takes the file name from the command tail, opens
 // the input, creates IMAGE.ASM, shows the file on the console, lists the
-// screen into IMAGE.ASM. Owns the run-wide state, the output to IMAGE.ASM,
+// screen into IMAGE.ASM, and with --png writes its picture. Owns the run-wide state, the output to IMAGE.ASM,
 // every message about a failure, the fatal stop and the exit code; the
 // components below it only hand their failures back.
 #pragma once
@@ -8,8 +8,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "capture_picture.h"
 #include "console_display.h"
 #include "input_reader.h"
 #include "platform.h"
@@ -56,7 +58,12 @@ std::optional<std::uint8_t> NextInputByte(CaptureRun& run);
 // the console; the run's exit code becomes n. Nothing of the run follows.
 void ErrorStop(CaptureRun& run, std::uint8_t n);
 
-// The whole run; returns the process exit code.
-int RunCapture(const platform::CommandTail& tail, bool toTerminal);
+// The whole run; returns the process exit code. With a picture asked for, the font is read
+// first (without it nothing is done) and the PNG written after a complete listing.
+int RunCapture(const platform::CommandTail& tail, bool toTerminal, const PictureRequest& picture = {});
+
+// The command line as the program gets it: the picture's options taken out, the rest as the
+// command tail.
+int RunCommandLine(std::span<const char* const> args, bool toTerminal);
 
 } // namespace scrgrab

@@ -16,7 +16,7 @@ void ClearTextScreen(ConsoleDisplay& display) { BlankScreenCells(display.console
 
 void ConsoleWriteByte(ConsoleDisplay& display, std::uint8_t byte) {
   byte = DisplayByte(display.console, byte);
-  if (!display.toTerminal) {
+  if (!display.toTerminal && !display.quiet) {
     StandardOutputByte(byte);
   }
 }
@@ -25,7 +25,7 @@ void ConsoleMessage(ConsoleDisplay& display, std::string_view text) {
   for (const char c : text) {
     const auto b = static_cast<std::uint8_t>(c);
     ConsoleWriteByte(display, b);
-    if (display.toTerminal) {
+    if (display.toTerminal && !display.quiet) {
       StandardOutputByte(b);
     }
   }

@@ -24,6 +24,7 @@ struct ConsoleDisplay {
   platform::TerminalTraits terminal; // what the terminal could show when it was drawn
   PreviewArea previewArea;           // the part of the screen drawn on it
   bool iceColours = false;           // the file's SAUCE record asks for bright backgrounds
+  bool quiet = false;  // standard output carries the PNG (--png -): nothing else goes there
 };
 
 // Every cell becomes a blank with attribute 07h; the cursor goes to row 0, column 0.

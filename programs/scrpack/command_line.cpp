@@ -23,6 +23,9 @@ constexpr ValueOption kLabelOption{"", "--label"};
 constexpr ValueOption kRowsOption{"", "--rows"};
 constexpr ValueOption kScrollOption{"", "--scroll"};
 constexpr ValueOption kRawOption{"", "--raw"};
+constexpr ValueOption kPngOption{"", "--png"};
+constexpr ValueOption kPngDotsOption{"", "--png-dots"};
+constexpr ValueOption kFontOption{"", "--font"};
 constexpr int kFastestScroll = 70;
 
 struct ArgumentReader {
@@ -201,6 +204,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (reader.problem.empty()) o.scroll = ScrollRate(value);
       if (reader.problem.empty() && o.scroll == 0)
         reader.problem = "--scroll takes rows a second, 1 to " + std::to_string(kFastestScroll) + " ('" + value + "' given)";
+    } else if (reader.Value(kPngDotsOption, value)) {
+      if (reader.problem.empty() && value != "8" && value != "9")
+        reader.problem = "--png-dots takes 9 (as VGA draws text) or 8 ('" + value + "' given)";
+      o.pngDots = value == "8" ? 8 : 9;
+    } else if (reader.Value(kPngOption, value)) {
+      if (reader.problem.empty() && value.empty()) reader.problem = "--png needs a name (or - for standard output)";
+      o.png = value;
+    } else if (reader.Value(kFontOption, value)) {
+      if (reader.problem.empty() && value.empty()) reader.problem = "--font needs a name";
+      o.font = value;
     } else {
       reader.problem = "unknown option '" + std::string(arg) + "'";
     }
@@ -211,10 +224,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = "no input file given";
   } else if (inputs.size() > 1) {
     line.problem = "one input file at a time ('" + inputs[0] + "' and '" + inputs[1] + "' given)";
-  } else if (o.noBlink && !o.com) {
-    line.problem = "--no-blink changes only the viewer: give --com too";
-  } else if (o.blink && (o.noBlink || !o.com)) {
-    line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one" : "--blink changes only the viewer: give --com too";
+  } else if (o.noBlink && !o.com && o.png.empty()) {
+    line.problem = "--no-blink changes only the viewer and the picture: give --com or --png too";
+  } else if (o.blink && (o.noBlink || (!o.com && o.png.empty()))) {
+    line.problem = o.noBlink ? "--blink and --no-blink ask for opposite things: give one"
+                             : "--blink changes only the viewer and the picture: give --com or --png too";
+  } else if (o.png.empty() && (o.pngDots != 9 || !o.font.empty())) {
+    line.problem = std::string(o.font.empty() ? "--png-dots" : "--font") + " changes only the picture: give --png too";
   } else if (o.scroll > 0 && (!o.com || (!o.allRows && o.lastRow == 0))) {
     line.problem = "--scroll scrolls the viewer of a tall piece: give --com and --rows all too";
   } else if (!o.rawName.empty() && o.layout && EntryOf(*o.layout).rawData == nullptr) {
@@ -224,8 +240,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = "--raw takes the name of a file ('" + o.rawName + "' given)";
   } else if (o.unpack && o.baseGiven.empty()) {
     line.problem = "--unpack needs -o OUT, the file of the screen bytes (-o - for standard output)";
-  } else if (o.unpack && (o.com || !o.rawName.empty() || o.layout || o.allRows || o.lastRow > 0 || o.sameLook)) {
+  } else if (o.unpack && (o.com || !o.rawName.empty() || !o.png.empty() || o.layout || o.allRows || o.lastRow > 0 ||
+                          o.sameLook)) {
     line.problem = "--unpack writes the screen bytes alone: give it only -o, -q or -v";
+  } else if (o.base == "-" && o.png == "-") {
+    line.problem = "-o - and --png - both ask for standard output: give one of them a file name";
   } else if (o.quiet && o.verbose) {
     line.problem = "-q and -v ask for opposite things: give one";
   } else if (inputs[0] == kStandardStream && o.base.empty()) {
@@ -260,8 +279,9 @@ std::string HelpText() {
          "                       the .COM then gets the first 8 characters DOS takes);\n"
          "                       -o -: the .inc to standard output, without the report\n"
          "  -c, --com            also write BASE.COM\n"
-         "      --no-blink       the viewer shows attribute bit 7 as a bright background\n"
-         "                       (iCE colours) instead of blinking; needs --com\n"
+         "      --no-blink       the viewer and the picture show attribute bit 7 as a bright\n"
+         "                       background (iCE colours) instead of blinking; needs --com\n"
+         "                       or --png\n"
          "      --blink          the viewer blinks even when the art's SAUCE record asks for\n"
          "                       iCE colours (by default it then shows bright backgrounds)\n"
          "      --same-look      rewrite colours no one can see (the foreground of blanks, the\n"
@@ -289,6 +309,13 @@ std::string HelpText() {
          "                       library, which refuses a bad stream\n"
          "  -q, --quiet          no report: only problems, on standard error\n"
          "  -v, --verbose        the report also gives each segment of the segments layout\n"
+         "      --png FILE       also write FILE, a PNG of the screen (or the tall piece) as\n"
+         "                       the viewer shows it on VGA: 720x400 for 25 rows; - writes it\n"
+         "                       to standard output (the report then goes to standard error)\n"
+         "      --png-dots 8     cells 8 dots wide in the picture (640x400) instead of 9\n"
+         "      --font FILE      the picture's 8x16 PSF font of 256 glyphs (default: the VGA\n"
+         "                       font of Debian's console-data package,\n"
+         "                       /usr/share/consolefonts/default8x16.psf.gz)\n"
          "  -h, --help           this text\n"
          "      --version        the version\n"
          "\n"
@@ -300,7 +327,8 @@ std::string HelpText() {
          "  4  the layout asked for does not fit the screen; nothing is written\n"
          "  5  an output cannot be written; no output is left behind\n"
          "  6  what was packed does not unpack to the screen (a fault of scrpack)\n"
-         "  7  --rows all: the piece is taller than 400 rows; nothing is written\n";
+         "  7  --rows all: the piece is taller than 400 rows; nothing is written\n"
+         "  8  --png: the font is missing or no 8x16 PSF font of 256 glyphs; nothing is written\n";
 }
 
 std::string VersionText() { return "scrpack 1.0\n"; }

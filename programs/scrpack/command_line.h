@@ -22,6 +22,7 @@ enum ExitCode : int {
   kExitUnwritable = 5,    // an output cannot be written
   kExitCheckFailed = 6,   // what was packed does not unpack to the screen (a fault of scrpack)
   kExitTooTall = 7,       // --rows all: the piece is taller than 400 rows
+  kExitNoFont = 8,        // --png: the console font is missing or no 8x16 PSF of 256 glyphs
 };
 
 struct Options {
@@ -47,6 +48,9 @@ struct Options {
   bool unpack = false;   // --unpack: the input is an .inc or a --raw stream, -o the screen bytes
   bool quiet = false;    // -q: no report, only problems
   bool verbose = false;  // -v: the report's lines of each segment too
+  std::string png;       // --png: the picture's file name, "-" for standard output; empty: none
+  int pngDots = 9;       // --png-dots: the width of a cell in the picture, 9 or 8
+  std::string font;      // --font: the PSF font of the picture; empty: the system's VGA font
 };
 
 // The input "-" and the output "-": standard input and standard output.

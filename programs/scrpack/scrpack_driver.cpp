@@ -20,6 +20,7 @@
 #include "platform.h"
 #include "same_look.h"
 #include "scrpack_report.h"
+#include "screen_png.h"
 #include "screen_source.h"
 #include "tall_com_builder.h"
 #include "tall_piece.h"
@@ -94,6 +95,15 @@ void RemoveTemps(std::vector<Output>& outputs) {
 // An interrupt on the way removes the new files as well.
 int WriteOutputs(std::vector<Output>& outputs) {
   for (Output& o : outputs) {
+    // The picture on standard output comes last, once every file is complete; it is not renamed.
+    if (o.name == "-") {
+      if (const int e = platform::WriteStandardOutput(o.bytes.data(), o.bytes.size())) {
+        Problem("standard output", "cannot write the PNG: " + platform::ReasonText(e));
+        RemoveTemps(outputs);
+        return kExitUnwritable;
+      }
+      continue;
+    }
     if (const int e = platform::ReplacementTarget(o.name, o.target)) {
       Problem(o.name, "cannot be replaced: " + platform::ReasonText(e));
       RemoveTemps(outputs);
@@ -118,6 +128,7 @@ int WriteOutputs(std::vector<Output>& outputs) {
   }
   std::string inPlace;
   for (Output& o : outputs) {
+    if (o.name == "-") continue;
     if (const int e = platform::RenameFile(o.temp, o.target)) {
       Problem(o.name, "cannot put in place: " + platform::ReasonText(e) +
                           (inPlace.empty() ? "" : " (" + inPlace + " is already in place)"));
@@ -129,6 +140,17 @@ int WriteOutputs(std::vector<Output>& outputs) {
   }
   platform::ForgetOnInterrupt();
   return kExitDone;
+}
+
+// The report goes to standard output, or to standard error when the picture goes there; -q
+// leaves it out, and so does -o - (the .inc takes standard output).
+void Say(const Options& options, const std::string& text) {
+  if (options.quiet || IsStandardStream(options.base)) return;
+  if (options.png == "-") {
+    platform::ProblemWrite(text);
+  } else {
+    platform::ConsoleWrite(text);
+  }
 }
 
 std::vector<std::uint8_t> TextBytes(const std::string& text) { return {text.begin(), text.end()}; }
@@ -219,11 +241,6 @@ std::string EntryLine(const Options& options, const IncludeFacts& facts) {
   return line + "\n";
 }
 
-// The report goes to standard output, unless -q asks for problems alone or the .inc goes there.
-void Say(const Options& options, const std::string& report) {
-  if (!options.quiet && !IsStandardStream(options.base)) platform::ConsoleWrite(report);
-}
-
 // With --raw the default chooses among the layouts of one stream; the note says when a smaller
 // one of more streams was passed over.
 std::string RawChoiceLine(const Options& options, const std::vector<LayoutResult>& results, const LayoutResult& chosen) {
@@ -264,9 +281,26 @@ int WriteWithReport(const Options& options, std::vector<Output>& outputs, const 
   return kExitDone;
 }
 
+// With --png, the picture of what the viewer shows: the packed rows (rewritten by --same-look)
+// with its blink or bright backgrounds. False when libpng fails.
+bool AddPicture(const Options& options, const dos_console::ConsoleFont& font, std::span<const std::uint8_t> cells,
+                bool brightBackgrounds, std::vector<Output>& outputs) {
+  if (options.png.empty()) return true;
+  dos_console::PictureStyle style;
+  style.cellWidth = options.pngDots;
+  style.brightBackgrounds = brightBackgrounds;
+  std::vector<std::uint8_t> png = screen_png::EncodePng(dos_console::DrawScreenPicture(cells, font, style));
+  if (png.empty()) {
+    Problem(options.png, "libpng could not encode the picture (out of memory); nothing written");
+    return false;
+  }
+  outputs.push_back({options.png, std::move(png), "", ""});
+  return true;
+}
+
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
-int RunTall(const Options& options, const OutputNames& names, const InputFacts& input, const TallScreen& tall,
-            const dos_console::SauceRecord& sauce) {
+int RunTall(const Options& options, const OutputNames& names, const dos_console::ConsoleFont& font,
+            const InputFacts& input, const TallScreen& tall, const dos_console::SauceRecord& sauce) {
   const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
                             : options.noBlink ? BlinkChoice::kNoBlink
                                               : BlinkChoice::kByRecord;
@@ -305,6 +339,10 @@ int RunTall(const Options& options, const OutputNames& names, const InputFacts& 
     viewer.scroll = options.scroll;
     outputs.push_back({names.com, TallViewerProgram(*chosen, viewer), "", ""});
   }
+  if (!AddPicture(options, font, packed, brightBackgrounds, outputs)) {
+    Say(options, report + "nothing written\n");
+    return kExitUnwritable;
+  }
   return WriteWithReport(options, outputs, report);
 }
 
@@ -312,6 +350,32 @@ int Run(const Options& options) {
   OutputNames names;
   if (const int code = ChooseNames(options, names)) return code;
   if (const int code = RefuseToReplaceInput(options, names)) return code;
+  // The font first: without it nothing is read or written.
+  screen_png::FontLoad font;
+  if (!options.png.empty()) {
+    if (platform::SameFile(options.png, options.input)) {
+      platform::ReportProblem("--png " + options.png + " would replace the input (see scrpack --help)");
+      return kExitUsage;
+    }
+    for (const std::string& output : {names.include, names.com}) {
+      if (output == names.com && !options.com) continue;
+      if (options.png == output || platform::SameFile(options.png, output)) {
+        platform::ReportProblem("--png " + options.png + " would replace another output, " + output +
+                                " (see scrpack --help)");
+        return kExitUsage;
+      }
+    }
+    if (screen_png::PngWouldGoToTerminal(options.png)) {
+      platform::ReportProblem("--png -: standard output is a terminal, which takes no PNG; give a file name or "
+                              "redirect it (see scrpack --help)");
+      return kExitUsage;
+    }
+    font = screen_png::LoadFont(options.font);
+    if (!font.ok) {
+      platform::ReportProblem(font.problem + "; nothing written");
+      return kExitNoFont;
+    }
+  }
   std::vector<std::uint8_t> content;
   if (const int code = ReadInput(options.input, content)) return code;
 
@@ -354,7 +418,7 @@ int Run(const Options& options) {
       return rows->tooTall ? kExitTooTall : kExitNotAScreen;
     }
     if (rows->rows > kScreenRows)
-      return RunTall(options, names, input, *rows, sauce);
+      return RunTall(options, names, font.font, input, *rows, sauce);
     if (options.lastRow > 0)
       input.notes += "note: rows " + std::to_string(rows->firstRow) + " to " + std::to_string(options.lastRow) +
                      " of the " + std::to_string(rows->shownRows) + " the display showed\n";
@@ -418,6 +482,10 @@ int Run(const Options& options) {
     ViewerOptions viewer;
     viewer.noBlink = brightBackgrounds;
     outputs.push_back({names.com, ViewerProgram(*chosen, viewer), "", ""});
+  }
+  if (!AddPicture(options, font.font, packed, brightBackgrounds, outputs)) {
+    Say(options, report + "nothing written\n");
+    return kExitUnwritable;
   }
   return WriteWithReport(options, outputs, report);
 }

@@ -50,6 +50,9 @@ case $mode in
           libc.so.*|libm.so.*|ld-linux*.so.*) package=libc6 ;;
           libstdc++.so.*) package=libstdc++6 ;;
           libgcc_s.so.*) package=libgcc-s1 ;;
+          # The picture of scrgrab and scrpack: libpng writes the PNG, zlib reads a gzip font.
+          libpng16.so.*) package=libpng16-16 ;;
+          libz.so.*) package=zlib1g ;;
           # The sanitizer build's runtimes: libasan.so.8 comes from libasan8, libubsan.so.1 from
           # libubsan1.
           libasan.so.*) package=libasan${library#libasan.so.} ;;

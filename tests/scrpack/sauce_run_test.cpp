@@ -169,7 +169,7 @@ TEST(SauceRuns, BlinkNeedsTheViewerAndNoNoBlink) {
   WriteFileBytes(dir.path() / "art.ans", Bytes(kArt.begin(), kArt.end()));
   const auto alone = RunScrpack(dir.path(), {"--blink", "art.ans"});
   EXPECT_EQ(alone.exitCode, 1);
-  EXPECT_EQ(alone.err, "scrpack: --blink changes only the viewer: give --com too (see scrpack --help)\n");
+  EXPECT_EQ(alone.err, "scrpack: --blink changes only the viewer and the picture: give --com or --png too (see scrpack --help)\n");
   const auto both = RunScrpack(dir.path(), {"--blink", "--no-blink", "-c", "art.ans"});
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_EQ(both.err, "scrpack: --blink and --no-blink ask for opposite things: give one (see scrpack --help)\n");
