@@ -6,7 +6,8 @@
 // iCE colours), and the text mode restored after.
 // Crowded screens go through the segments layout, one of them with cuts inside runs that only
 // the library's own cut list makes; the model layout's routine builds its tables in the memory
-// after the program's segment, under the viewer and under the README's intro.
+// after the program's segment, and the adaptive layout's its table at DS:F800h, under the viewer
+// and under the README's intro.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,10 @@ const DosCase kCases[] = {
     {"SampleModel", "MODEL", {"art.ans", "--com", "-l", "model"}, "scrgrab-demo.ans", false, true},
     {"MenuModelNoBlink", "MENUMOD", {"art.ans", "--com", "--no-blink", "-l", "model"}, "bbs-menu.ans", false, false},
     {"ArtModelInTheReadmeIntro", "LOGOMOD", {"art.ans", "-l", "model"}, "logo-art.ans", true, true},
+    {"SampleAdaptive", "ADAPT", {"art.ans", "--com", "-l", "adaptive"}, "scrgrab-demo.ans", false, true},
+    {"MenuAdaptive", "MENUADA", {"art.ans", "--com", "-l", "adaptive"}, "bbs-menu.ans", false, true},
+    {"ArtAdaptiveNoBlink", "LOGOADA", {"art.ans", "--com", "--no-blink", "-l", "adaptive"}, "logo-art.ans", false, false},
+    {"ArtAdaptiveInTheReadmeIntro", "LOGOADAI", {"art.ans", "-l", "adaptive"}, "logo-art.ans", true, true},
     {"SampleInterleaved", "INTER", {"art.ans", "-c", "-l", "interleaved"}, "scrgrab-demo.ans", false, true},
     {"SampleSegments", "SEGS", {"art.ans", "-c", "-l", "segments"}, "scrgrab-demo.ans", false, true},
     {"BrightBackgroundsNoBlink", "BRIGHT", {"art.bin", "--com", "--no-blink"}, nullptr, false, false},
@@ -97,8 +102,8 @@ const DosCase kCases[] = {
     {"MenuInTheReadmeIntro", "MENUINTR", {"art.ans"}, "bbs-menu.ans", true, true},
     {"EveryCellNewCutInsideRuns", "CUTS", {}, nullptr, false, true, true},
     {"IceRecordGivesBrightBackgrounds", "ICEREC", {"art.ans", "--com"}, "logo-art.ans", false, false, false, true},
-    {"MenuSameLook", "SAMELOOK", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, true, false, false, true},
-    {"IceMenuSameLook", "ICESAME", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, false, false, true, true},
+    {"MenuLzSameLook", "SAMELOOK", {"art.ans", "--com", "--same-look", "-l", "lz"}, "bbs-menu.ans", false, true, false, false, true},
+    {"IceMenuLzSameLook", "ICESAME", {"art.ans", "--com", "--same-look", "-l", "lz"}, "bbs-menu.ans", false, false, false, true, true},
     {"IceRecordWithBlinkBlinks", "ICEBLINK", {"art.ans", "--com", "--blink"}, "logo-art.ans", false, true, false, true},
 };
 
@@ -160,6 +165,7 @@ std::string PrepareBatch(Batch& b) {
     const std::string label = c.label;
     const char* wanted = label.find("Lz") != std::string::npos         ? "\nchosen: lz (as asked)\n"
                          : label.find("Model") != std::string::npos    ? "\nchosen: model (as asked)\n"
+                         : label.find("Adaptive") != std::string::npos ? "\nchosen: adaptive (as asked)\n"
                          : label.find("Segments") != std::string::npos ? "\nchosen: segments (as asked)\n"
                                                                        : "\nchosen: ";
     if (c.sample != nullptr && r.out.find(wanted) == std::string::npos)

@@ -72,7 +72,7 @@ const UsageCase kUsageCases[] = {
     {"UnknownOption", {"--frobnicate", "art.ans"}, "unknown option '--frobnicate'"},
     {"OutputWithoutValue", {"art.ans", "-o"}, "option -o needs a value"},
     {"OutputFolder", {"art.ans", "-o", "out/"}, "-o takes a name without its extension, not a folder ('out/')"},
-    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments, lz, model or auto)"},
+    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments, lz, model, adaptive or auto)"},
     {"UnknownKind", {"-i", "gif", "art.ans"}, "unknown input kind 'gif' (ansi, raw, listing or auto)"},
     {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer: give --com too"},
     {"BadLabel", {"--label", "9lives", "art.ans"}, "the label '9lives' is no plain NASM name (a letter or _, then letters, digits, _)"},
@@ -80,6 +80,8 @@ const UsageCase kUsageCases[] = {
     {"LzRoutineLabel", {"--label", "screen_lz", "art.ans"}, "the label 'screen_lz' would give screen_lz_unpack, the routine's own name"},
     {"ModelRoutineLabel", {"--label", "screen_model", "-l", "model", "art.ans"},
      "the label 'screen_model' would give screen_model_unpack, the routine's own name"},
+    {"AdaptiveRoutineLabel", {"--label=screen_adaptive", "art.ans"},
+     "the label 'screen_adaptive' would give screen_adaptive_unpack, the routine's own name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest, testing::ValuesIn(kUsageCases),
@@ -151,10 +153,13 @@ TEST(Program, NamesItsOutputsAfterTheInputOrAfterMinusO) {
 }
 
 TEST(Program, ABaseNamedLikeTheRoutineGetsAnotherLabel) {
-  for (const std::string routine : {"varnox", "screen_lz", "screen_model"}) {
+  for (const std::string routine : {"varnox", "screen_lz", "screen_model", "screen_adaptive"}) {
     ScratchDir dir;
     WriteFileBytes(dir.path() / (routine + ".bin"), ScreenOf(" ", "\x07"));
-    const char* layout = routine == "varnox" ? "interleaved" : routine == "screen_lz" ? "lz" : "model";
+    const char* layout = routine == "varnox"         ? "interleaved"
+                         : routine == "screen_lz"    ? "lz"
+                         : routine == "screen_model" ? "model"
+                                                     : "adaptive";
     const auto r = RunScrpack(dir.path(), {routine + ".bin", "-l", layout});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(ReadText(dir.path() / (routine + ".inc")).find("\ns_" + routine + "_unpack:\n"), std::string::npos);
