@@ -6,6 +6,8 @@
 #      makes of `org 100h` + `%include "S.inc"`), the layout it chose (and the lz order), the whole
 #      of each layout forced with -l, gzip -9 and xz -9 of the 4000 screen bytes (scrgrab's
 #      IMAGE.ASM, assembled), beside the peer's whole and raw deflate from the tsv; the totals;
+#      the default's whole against both peers of the tsv (the LZ peer and the adaptive-LZ peer)
+#      and the forced -l adaptive whole against the adaptive-LZ peer's;
 #      the model layout's stream (cut from its .inc) must be screen_model's PackScreen's;
 #   2. the same for the single-value screen (20h 07h 2000 times, as raw bytes), and a tall piece:
 #      the first 6 real screens one under the other (as an .ans of their cells) packed
@@ -77,8 +79,8 @@ rm -rf "$work" || fail "cannot remove $work of an earlier run"
 mkdir -p "$work/screens" "$work/dos" || fail "cannot create $work"
 
 # The screens: name, file, peer whole, peer data, raw deflate; the single-value screen last.
-names=() files=() peer_whole=() peer_data=() deflate=()
-while IFS=$'\t' read -r name whole pdata defl _; do
+names=() files=() peer_whole=() peer_data=() deflate=() apeer_whole=() apeer_data=()
+while IFS=$'\t' read -r name whole pdata defl _ awhole adata _; do
   [[ $name == \#* || -z $name ]] && continue
   if [[ -f $art/bbs/$name ]]; then
     file=$art/bbs/$name
@@ -88,6 +90,7 @@ while IFS=$'\t' read -r name whole pdata defl _; do
     fail "peer-sizes.tsv names $name, which is neither in $art/bbs nor in samples/"
   fi
   names+=("$name") files+=("$file") peer_whole+=("$whole") peer_data+=("$pdata") deflate+=("$defl")
+  apeer_whole+=("${awhole:--}") apeer_data+=("${adata:--}")
 done <"$art/peer-sizes.tsv"
 ((${#names[@]} > 0)) || fail "peer-sizes.tsv lists no screen"
 real_count=${#names[@]}
@@ -95,6 +98,7 @@ single=$work/single.bin
 for _ in $(seq 2000); do printf '\x20\x07'; done >"$single" || fail "cannot write $single"
 [[ $(stat -c %s "$single") == 4000 ]] || fail "$single is not 4000 bytes"
 names+=("single.bin") files+=("$single") peer_whole+=("$single_peer_whole") peer_data+=("$single_peer_data") deflate+=("-")
+apeer_whole+=("-") apeer_data+=("-")
 
 # The whole an intro pays for INC: the bytes NASM makes of org 100h and the include.
 whole_of() {
@@ -197,11 +201,16 @@ for i in "${!names[@]}"; do
   "$model_time" screen.bin 1 stream >model-sizes.txt || fail "screen_model_time failed on $name"
   read -r model_stream model_label < <(model_stream_of forced-model.txt forced-model.inc stream-model.bin) ||
     fail "the model stream of $name could not be checked"
+  # The adaptive layout, forced: its whole (scrpack checks its stream with the library's unpacker).
+  "$scrpack" -l adaptive -o forced-adaptive "$name" >forced-adaptive.txt 2>&1 ||
+    fail "scrpack -l adaptive $name failed with exit code $? (see $dir/forced-adaptive.txt)"
+  adaptive_whole=$(whole_of forced-adaptive.inc)
   gz=$(gzip -9 -c <screen.bin | wc -c)
   xzs=$(xz -9 -c <screen.bin | wc -c)
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$whole" "${peer_whole[$i]}" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$whole" "${peer_whole[$i]}" \
     "${peer_data[$i]}" "$layout" "$order" "${forced[@]}" "$gz" "$xzs" "${deflate[$i]}" "$label" "$base" "$data_bytes" \
-    "$model_whole" "$model_stream" "$model_label" >>"$work/sizes.tsv" || fail "cannot write $work/sizes.tsv"
+    "$model_whole" "$model_stream" "$model_label" "$adaptive_whole" "${apeer_whole[$i]}" "${apeer_data[$i]}" \
+    >>"$work/sizes.tsv" || fail "cannot write $work/sizes.tsv"
 done
 cd "$work" || fail "cannot enter $work"
 
@@ -247,6 +256,29 @@ awk -F'\t' -v n="$real_count" 'NR <= n {
   printf "   its closest %+d bytes (%s); median -l model / peer %.3f\n", best, at, med
 }' sizes.tsv || fail "the model's totals could not be made"
 echo
+echo "== against both peers: the LZ peer (79-byte 8088 decompressor) and the adaptive-LZ peer (126-byte"
+echo "   386 decompressor), their wholes from peer-sizes.tsv; best = the smaller; crowded: best over 800"
+printf '   %-21s %6s %6s %6s %6s %6s %6s  %-10s\n' screen whole lzpeer adpeer best ratio adapt layout
+awk -F'\t' -v n="$real_count" 'NR <= n {
+  best = ($21 != "-" && $21 < $3) ? $21 : $3
+  printf "   %-21s %6d %6d %6s %6d %6.3f %6s  %-10s%s\n", $1, $2, $3, $21, best, $2 / best, $20, $5, (best > 800) ? "  crowded" : ""
+}' sizes.tsv
+awk -F'\t' -v n="$real_count" 'function med(a, k,   i, j, t) {
+  for (i = 1; i <= k; i++) for (j = i + 1; j <= k; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+  return (k % 2) ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+} NR <= n && $21 != "-" {
+  best = ($21 < $3) ? $21 : $3
+  all[++na] = $2 / best; if ($2 <= best) under++
+  if ($1 ~ /^[0-9][0-9]-/) { shared[++ns] = $2 / best; if ($2 <= best) sunder++ }
+  if (best > 800) crowded[++nc] = $2 / best
+  ad[++nd] = $20 / $21
+} END {
+  printf "   at or under the best peer: %d of %d screens (%d of the %d shared); median ours/best %.3f (the shared: %.3f)\n",
+    under, na, sunder, ns, med(all, na), med(shared, ns)
+  printf "   the crowded ones (%d): median ours/best %.3f; -l adaptive against the adaptive-LZ peer: median %.3f\n",
+    nc, med(crowded, nc), med(ad, nd)
+}' sizes.tsv || fail "the figures against both peers could not be made"
+echo
 echo "== the single-value screen (20h 07h 2000 times, raw bytes): the peer's whole is $single_peer_whole bytes, $single_peer_data of them data"
 header
 show_sizes $((real_count + 1)) $((real_count + 1))
@@ -282,7 +314,7 @@ od -An -v -tu1 "$tall/cells.bin" | LC_ALL=C awk -v rows="$tall/tall-rows.bin" '
 [[ $(stat -c %s "$tall/tall-rows.bin") == $((tall_rows * 160)) ]] || fail "$tall/tall-rows.bin is not $tall_rows rows"
 cd "$tall" || fail "cannot enter $tall"
 : >tall.tsv
-for l in auto lz model; do
+for l in auto lz model adaptive; do
   "$scrpack" --rows all -l "$l" -o "tall-$l" tall.ans >"tall-$l.txt" 2>&1 ||
     fail "scrpack --rows all -l $l tall.ans failed with exit code $? (see $tall/tall-$l.txt)"
   grep -qx "piece: $tall_rows rows ($((tall_rows - 25)) scrolled off the top, oldest first, then the 25 of the final screen)" "tall-$l.txt" ||
@@ -311,7 +343,7 @@ tall_xz=$(xz -9 -c <tall-rows.bin | wc -c)
 cd "$work" || fail "cannot enter $work"
 echo "== a tall piece: the first $tall_screens real screens one under the other, $tall_rows rows ($((tall_rows * 160)) bytes), packed with --rows all"
 awk -F'\t' '{ w[$1] = $2; c[$1] = $3 } END {
-  printf "   default: %s, %d bytes; -l lz %d; -l model %d (model - lz: %+d)\n", c["auto"], w["auto"], w["lz"], w["model"], w["model"] - w["lz"]
+  printf "   default: %s, %d bytes; -l lz %d; -l model %d (model - lz: %+d); -l adaptive %d (adaptive - lz: %+d)\n", c["auto"], w["auto"], w["lz"], w["model"], w["model"] - w["lz"], w["adaptive"], w["adaptive"] - w["lz"]
 }' tall/tall.tsv
 echo "   ${tall_lz_line#layout }"
 echo "   model: $tall_model_stream bytes of stream; gzip -9 $tall_gz, xz -9 $tall_xz of the rows (no unpacker)"

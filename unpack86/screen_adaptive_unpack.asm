@@ -3,7 +3,7 @@
 ; cells, every decision coded with an adaptive probability by a byte-wise ANS
 ; coder. Include it and call it near. docs/FORMAT.md describes the stream.
 ;
-; Size: 136 bytes, read off the assembled binary; the tests check it.
+; Size: 133 bytes, read off the assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the one
 ; absolute address is its table's, below), entry at its first byte; 8086 only,
@@ -30,11 +30,10 @@
 ;   (docs/BENCHMARKS.md has the measured figures).
 ;
 ; How it reads: DX is the coder's state x, first the stream's first word. Each
-; decision has a probability p (a 1 is p/256 likely) at BX; before it, when
-; x < 256, x takes the next stream byte in below it; with s = x mod 256 the
-; decision is 1 when s < p, and x becomes p * (x / 256) + s for a 1,
-; (256 - p) * (x / 256) + s - p for a 0. Then p moves a 1/8 of the way toward
-; the decision. A cell is a literal (flag 0: its character from a tree of 255
+; decision has a probability p (a 1 is p/256 likely) at BX; with s = x mod 256
+; the decision is 1 when s < p, and x becomes p * (x / 256) + s for a 1,
+; (256 - p) * (x / 256) + s - p for a 0; when x < 256 it takes the next stream
+; byte in below it. Then p moves a 1/8 of the way toward the decision. A cell is a literal (flag 0: its character from a tree of 255
 ; probabilities, then 1 if its attribute is the one before it, else the
 ; attribute from a second tree) or a match (flag 1: an Elias-gamma offset in
 ; cells and an Elias-gamma length in cells, their flags and bits each with a
@@ -69,7 +68,7 @@ screen_adaptive_unpack:
         call    .tree                   ; the attribute
 .put:   stosb
         jmp     .cell
-.match: mov     bx, SCREEN_ADAPTIVE_TABLE + 200h ; the offset
+.match: mov     bh, (SCREEN_ADAPTIVE_TABLE >> 8) + 2 ; the offset (BL is 0)
         call    .gamma
         jcxz    .ret                    ; the end code
         neg     cx
@@ -99,12 +98,7 @@ screen_adaptive_unpack:
         xchg    ax, bx                  ; AL: the byte
 .ret:   ret
 
-.bit:   or      dh, dh                  ; x < 256: the next byte in
-        jnz     .ready
-        mov     dh, dl
-        lodsb
-        mov     dl, al
-.ready: mov     al, 32
+.bit:   mov     al, 32
         mul     byte [bx]               ; AH = p / 8
         mov     al, [bx]
         cmp     dl, al                  ; CF: the decision, s < p
@@ -116,7 +110,11 @@ screen_adaptive_unpack:
         neg     al
 .move:  sub     [bx], ah
         mul     dh
-        mov     dh, 0
-        add     dx, ax
+        add     al, dl                  ; the new x
+        adc     ah, 0
+        jnz     .done                   ; x < 256: the next byte in below it
+        mov     ah, al
+        lodsb
+.done:  xchg    ax, dx
         popf
         ret

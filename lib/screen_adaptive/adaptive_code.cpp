@@ -22,24 +22,21 @@ std::uint8_t Moved(std::uint8_t probability, bool bit) {
 }
 
 std::vector<std::uint8_t> EncodeBits(std::span<const BitRecord> bits) {
-  // Backwards from the last bit: the state after it is the smallest one it allows; a byte goes
-  // out whenever the state is too large for the bit before, and the decoder, reading forwards,
-  // takes it in just before that bit.
+  // Backwards from the last bit: the state after it is 256, the smallest that needs no byte
+  // after it; a byte goes out whenever the state is too large for the bit before, and the
+  // decoder, reading forwards, takes it in just after that bit.
   std::vector<std::uint8_t> taken;  // in the order the encoder gives them: reversed
-  std::uint32_t state = 0;
+  std::uint32_t state = 256;
   for (std::size_t k = bits.size(); k-- > 0;) {
     const std::uint32_t p = bits[k].probability;
     const std::uint32_t f = bits[k].bit ? p : 256 - p;
     const std::uint32_t c = bits[k].bit ? 0 : p;
-    if (k + 1 == bits.size()) {
-      state = f;
-    } else if (state >= 256 * f) {
+    if (state >= 256 * f) {
       taken.push_back(static_cast<std::uint8_t>(state & 0xFF));
       state >>= 8;
     }
     state = state / f * 256 + state % f + c;
   }
-  if (bits.empty()) state = 256;
   std::vector<std::uint8_t> stream;
   stream.reserve(taken.size() + 2);
   stream.push_back(static_cast<std::uint8_t>(state & 0xFF));
@@ -60,14 +57,6 @@ bool Decoder::Start() {
 }
 
 bool Decoder::Bit(std::uint8_t& probability) {
-  if (state < 256) {
-    if (next >= stream.size()) {
-      cutOff = true;
-      cutAt = next;
-      return false;
-    }
-    state = static_cast<std::uint16_t>(state << 8 | stream[next++]);
-  }
   const unsigned s = state & 0xFFu;
   const unsigned high = state >> 8;
   const unsigned p = probability;
@@ -76,6 +65,14 @@ bool Decoder::Bit(std::uint8_t& probability) {
   const unsigned c = bit ? 0 : p;
   state = static_cast<std::uint16_t>(f * high + s - c);
   probability = Moved(probability, bit);
+  if (state < 256) {
+    if (next >= stream.size()) {
+      cutOff = true;
+      cutAt = next;
+      return bit;
+    }
+    state = static_cast<std::uint16_t>(state << 8 | stream[next++]);
+  }
   return bit;
 }
 

@@ -56,9 +56,9 @@ struct BitRecord {
 // the order the routine reads them.
 std::vector<std::uint8_t> EncodeBits(std::span<const BitRecord> bits);
 
-// The routine's decoder: state x of 16 bits; before each bit, when x < 256, x = x * 256 + the
-// next byte; then with s = x mod 256 the bit is 1 when s < p, and x becomes
-// f * (x / 256) + s - c with f = p, c = 0 for a 1 and f = 256 - p, c = p for a 0.
+// The routine's decoder: state x of 16 bits, at least 256 before each bit; with s = x mod 256
+// the bit is 1 when s < p, and x becomes f * (x / 256) + s - c with f = p, c = 0 for a 1 and
+// f = 256 - p, c = p for a 0; then, when x < 256, x = x * 256 + the next byte.
 struct Decoder {
   std::span<const std::uint8_t> stream;
   std::size_t next = 0;     // the next stream byte to read
@@ -67,7 +67,8 @@ struct Decoder {
   std::size_t cutAt = 0;    // the stream offset it wanted
 
   bool Start();  // reads the state's word; false when the stream is shorter
-  bool Bit(std::uint8_t& probability);  // decodes one bit and moves its probability
+  // Decodes one bit and moves its probability; cutOff when the byte after it is missing.
+  bool Bit(std::uint8_t& probability);
 };
 
 // Bits the coder spends on a bit of the given value at the given probability, ideally.
