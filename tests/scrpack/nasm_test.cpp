@@ -430,10 +430,11 @@ TEST(Include, AdaptiveScreensShareOneRoutine) {
   EXPECT_EQ(Bytes(all.begin() + static_cast<std::ptrdiff_t>(entry - 0x100), all.begin() + static_cast<std::ptrdiff_t>(entry - 0x100 + routine)),
             Bytes(scrpack::AdaptiveRoutine().code.begin(), scrpack::AdaptiveRoutine().code.end()));
   const std::size_t at = two - 0x100;
+  const auto word = [&all](std::size_t k) { return static_cast<std::size_t>(all[k] | all[k + 1] << 8); };
   EXPECT_EQ(all[at], 0xBE) << "mov si, two_stream";
-  EXPECT_EQ(all[at + 1] | all[at + 2] << 8, static_cast<int>(two + 6)) << "the stream behind the jump";
+  EXPECT_EQ(word(at + 1), two + 6) << "the stream behind the jump";
   EXPECT_EQ(all[at + 3], 0xE9) << "a near jump";
-  EXPECT_EQ(static_cast<std::uint16_t>(two + 6 + (all[at + 4] | all[at + 5] << 8)), entry) << "to the first screen's routine";
+  EXPECT_EQ(static_cast<std::uint16_t>(two + 6 + word(at + 4)), entry) << "to the first screen's routine";
   // A define before the first include moves the table: the same length, other bytes.
   WriteText(dir.path() / "moved.asm", "%define SCREEN_ADAPTIVE_TABLE 0E000h\n" + ReadText(dir.path() / "all.asm"));
   ASSERT_EQ(Assemble(dir.path(), {"-o", "moved.bin", "moved.asm"}, log), 0) << log;
