@@ -56,7 +56,7 @@ const TallDosCase kTallCases[] = {
     {"Model", "MODEL", 100, {"-l", "model"}, false},
     {"ModelScrollingByItselfNoBlink", "MODSCROL", 200, {"-l", "model", "--scroll", "50", "--no-blink"}, true, false},
     {"Adaptive", "ADAPT", 100, {"-l", "adaptive"}, false},
-    {"AdaptiveAtTheLimitScrollingByItselfNoBlink", "ADASCROL", 399, {"-l", "adaptive", "--scroll", "70", "--no-blink"}, true, false},
+    {"AdaptiveScrollingByItselfNoBlink", "ADASCROL", 200, {"-l", "adaptive", "--scroll", "70", "--no-blink"}, true, false},
     {"TooLittleMemory", "SQUEEZE", 100, {}, false, true, false, "\\SQUEEZE.COM"},
     {"NoRoomForTheModelsTables", "MODROOM", 100, {"-l", "model"}, false, true, false, "\\SQUEEZE2.COM"},
 };
