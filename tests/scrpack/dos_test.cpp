@@ -6,8 +6,10 @@
 // iCE colours), and the text mode restored after.
 // Crowded screens go through the segments layout, one of them with cuts inside runs that only
 // the library's own cut list makes; the model layout's routine builds its tables in the memory
-// after the program's segment, under the viewer and under the README's intro. Each layout's .inc,
-// called by dos/returns.asm, returns DI and the segment registers as its header says.
+// after the program's segment, and the adaptive layout's its table at DS:F800h, under the viewer
+// and under the README's intro; two adaptive screens in one intro share the first one's routine.
+// Each layout's .inc, called by dos/returns.asm, returns DI and the segment registers as its
+// header says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,9 @@ struct DosCase {
   bool cutsInsideRuns = false;    // the raw screen's .COM laid out by the library, cut by hand
   bool iceRecord = false;         // the sample gets a SAUCE record that asks for iCE colours
   bool sameLook = false;          // the screen shown need only look like the sample's
+  // Two screens in one intro (dos/two_screens.asm): this sample, packed as one.inc in the
+  // case's layout, is unpacked into memory first and saved; the case's own (two.inc) is shown.
+  const char* firstSample = nullptr;
 };
 
 void PrintTo(const DosCase& c, std::ostream* os) { *os << c.label; }
@@ -88,6 +93,10 @@ const DosCase kCases[] = {
     {"SampleModel", "MODEL", {"art.ans", "--com", "-l", "model"}, "scrgrab-demo.ans", false, true},
     {"MenuModelNoBlink", "MENUMOD", {"art.ans", "--com", "--no-blink", "-l", "model"}, "bbs-menu.ans", false, false},
     {"ArtModelInTheReadmeIntro", "LOGOMOD", {"art.ans", "-l", "model"}, "logo-art.ans", true, true},
+    {"SampleAdaptive", "ADAPT", {"art.ans", "--com", "-l", "adaptive"}, "scrgrab-demo.ans", false, true},
+    {"MenuAdaptive", "MENUADA", {"art.ans", "--com", "-l", "adaptive"}, "bbs-menu.ans", false, true},
+    {"ArtAdaptiveNoBlink", "LOGOADA", {"art.ans", "--com", "--no-blink", "-l", "adaptive"}, "logo-art.ans", false, false},
+    {"ArtAdaptiveInTheReadmeIntro", "LOGOADAI", {"art.ans", "-l", "adaptive"}, "logo-art.ans", true, true},
     {"SampleInterleaved", "INTER", {"art.ans", "-c", "-l", "interleaved"}, "scrgrab-demo.ans", false, true},
     {"SampleSegments", "SEGS", {"art.ans", "-c", "-l", "segments"}, "scrgrab-demo.ans", false, true},
     {"BrightBackgroundsNoBlink", "BRIGHT", {"art.bin", "--com", "--no-blink"}, nullptr, false, false},
@@ -98,9 +107,11 @@ const DosCase kCases[] = {
     {"MenuInTheReadmeIntro", "MENUINTR", {"art.ans"}, "bbs-menu.ans", true, true},
     {"EveryCellNewCutInsideRuns", "CUTS", {}, nullptr, false, true, true},
     {"IceRecordGivesBrightBackgrounds", "ICEREC", {"art.ans", "--com"}, "logo-art.ans", false, false, false, true},
-    {"MenuSameLook", "SAMELOOK", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, true, false, false, true},
-    {"IceMenuSameLook", "ICESAME", {"art.ans", "--com", "--same-look"}, "bbs-menu.ans", false, false, false, true, true},
+    {"MenuLzSameLook", "SAMELOOK", {"art.ans", "--com", "--same-look", "-l", "lz"}, "bbs-menu.ans", false, true, false, false, true},
+    {"IceMenuLzSameLook", "ICESAME", {"art.ans", "--com", "--same-look", "-l", "lz"}, "bbs-menu.ans", false, false, false, true, true},
     {"IceRecordWithBlinkBlinks", "ICEBLINK", {"art.ans", "--com", "--blink"}, "logo-art.ans", false, true, false, true},
+    {"TwoAdaptiveScreensInOneIntro", "TWOADA", {"art.ans", "-o", "two", "-l", "adaptive"}, "scrgrab-demo.ans", true, true,
+     false, false, false, "bbs-menu.ans"},
 };
 
 struct Batch {
@@ -124,12 +135,14 @@ std::string PrepareBatch(Batch& b) {
     return "watch.asm does not assemble: " + log;
   // Each sample's screen as scrgrab captures it and NASM assembles it.
   for (const DosCase& c : kCases) {
-    if (c.sample == nullptr || b.sampleScreens.count(c.sample) > 0) continue;
-    fs::copy_file(scrpack_test::SourceRoot() / "samples" / c.sample, root / "art.ans", fs::copy_options::overwrite_existing);
-    const auto grab = scrpack_test::RunScrgrab(root, {"art.ans"});
-    if (grab.exitCode != 0) return "scrgrab failed: " + grab.err;
-    if (Assemble(root, {"-o", "IMAGE.BIN", "IMAGE.ASM"}, log) != 0) return "IMAGE.ASM does not assemble: " + log;
-    b.sampleScreens[c.sample] = ReadFileBytes(root / "IMAGE.BIN");
+    for (const char* sample : {c.sample, c.firstSample}) {
+      if (sample == nullptr || b.sampleScreens.count(sample) > 0) continue;
+      fs::copy_file(scrpack_test::SourceRoot() / "samples" / sample, root / "art.ans", fs::copy_options::overwrite_existing);
+      const auto grab = scrpack_test::RunScrgrab(root, {"art.ans"});
+      if (grab.exitCode != 0) return "scrgrab failed: " + grab.err;
+      if (Assemble(root, {"-o", "IMAGE.BIN", "IMAGE.ASM"}, log) != 0) return "IMAGE.ASM does not assemble: " + log;
+      b.sampleScreens[sample] = ReadFileBytes(root / "IMAGE.BIN");
+    }
   }
   std::vector<std::string> commands{"WATCH.COM"};
   for (const DosCase& c : kCases) {
@@ -161,6 +174,7 @@ std::string PrepareBatch(Batch& b) {
     const std::string label = c.label;
     const char* wanted = label.find("Lz") != std::string::npos         ? "\nchosen: lz (as asked)\n"
                          : label.find("Model") != std::string::npos    ? "\nchosen: model (as asked)\n"
+                         : label.find("Adaptive") != std::string::npos ? "\nchosen: adaptive (as asked)\n"
                          : label.find("Segments") != std::string::npos ? "\nchosen: segments (as asked)\n"
                                                                        : "\nchosen: ";
     if (c.sample != nullptr && r.out.find(wanted) == std::string::npos)
@@ -168,7 +182,17 @@ std::string PrepareBatch(Batch& b) {
     if (label.find("LzPlanes") != std::string::npos && r.out.find("(characters, then attributes)") == std::string::npos)
       return label + ": the lz stream is not in planes order: " + r.out;
     std::string program = "art.COM";
-    if (c.intro) {
+    if (c.firstSample != nullptr) {
+      fs::copy_file(scrpack_test::SourceRoot() / "samples" / c.firstSample, dir / "first.ans");
+      std::vector<std::string> first{"first.ans", "-o", "one"};
+      first.insert(first.end(), std::find(c.args.begin(), c.args.end(), "-l"), c.args.end());
+      const auto one = RunScrpack(dir, first);
+      if (one.exitCode != 0) return label + ": scrpack failed on the first screen: " + one.err;
+      if (one.out.find(wanted) == std::string::npos) return label + ": the first screen is not packed as the case says: " + one.out;
+      const fs::path intro = scrpack_test::SourceRoot() / "tests" / "scrpack" / "dos" / "two_screens.asm";
+      if (Assemble(dir, {"-o", "TWO.COM", intro.string()}, log) != 0) return "two_screens.asm does not assemble: " + log;
+      program = "TWO.COM";
+    } else if (c.intro) {
       fs::copy_file(scrpack_test::SourceRoot() / "programs" / "scrpack" / "intro_example.asm", dir / "intro.asm");
       if (Assemble(dir, {"-o", "INTRO.COM", "intro.asm"}, log) != 0) return "the intro does not assemble: " + log;
       program = "INTRO.COM";
@@ -205,6 +229,11 @@ TEST_P(InDosbox, ShowsThePackedScreenAndRestoresTheTextMode) {
     std::size_t first = 0;
     while (first < 4000 && shown[first] == expected[first]) ++first;
     EXPECT_EQ(first, 4000U) << "the shown screen differs from offset " << first;
+  }
+  if (c.firstSample != nullptr) {
+    const Bytes first = ReadFileBytes(dir / "ONE.BIN");
+    ASSERT_EQ(first.size(), 4000U) << "the intro did not save the first screen";
+    EXPECT_TRUE(first == b.sampleScreens[c.firstSample]) << "the first screen, unpacked into memory, differs";
   }
   const Bytes state = ReadFileBytes(dir / "STATE.BIN");
   ASSERT_EQ(state.size(), 4U);

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "adaptive_unpack.h"
 #include "buffer_pack.h"
 #include "layout_packer.h"
 #include "model_pack.h"
@@ -116,6 +117,12 @@ Bytes Unpacked(const scrpack::LayoutResult& r) {
     EXPECT_EQ(out.fault, screen_model::UnpackFault::kNone) << screen_model::FaultText(out);
     return out.bytes;
   }
+  if (r.layout == Layout::kAdaptive) {
+    const screen_adaptive::UnpackedScreen out = screen_adaptive::UnpackScreen(r.streams.at(0).stream, 4000);
+    EXPECT_EQ(out.fault, screen_adaptive::UnpackFault::kNone) << screen_adaptive::FaultText(out);
+    EXPECT_EQ(out.consumed, r.streams[0].stream.size()) << "the stream holds its own end";
+    return out.bytes;
+  }
   for (const scrpack::PackedStream& s : r.streams) {
     const varnox::UnpackedBuffer out = varnox::UnpackBuffer(s.stream, s.dictionary);
     EXPECT_EQ(out.fault.fault, varnox::StreamFault::kNone);
@@ -141,7 +148,8 @@ TEST_P(LayoutTest, FitsWhereItCanAndRoundTripsThroughTheLibrary) {
       EXPECT_TRUE(r.streams.empty());
       continue;
     }
-    const std::size_t streams = layout == Layout::kInterleaved || layout == Layout::kLz || layout == Layout::kModel
+    const std::size_t streams = layout == Layout::kInterleaved || layout == Layout::kLz || layout == Layout::kModel ||
+                                        layout == Layout::kAdaptive
                                     ? 1U
                                 : layout == Layout::kPlanes                            ? 2U
                                                                : c.characterSegments + c.attributeSegments;
@@ -248,6 +256,58 @@ TEST(LayoutPacker, TheRowChecksTakeOnlyTheirOwnLayoutsStream) {
   scrpack::LayoutResult modelWithout = model;
   modelWithout.streams.clear();
   EXPECT_EQ(scrpack::VerifyModelRows(modelWithout, text), "the model layout holds no stream");
+}
+
+// The adaptive layout's check unpacks with the screen adaptive library: one stream that holds its
+// own end, so that a changed stream, one cut short or with a byte too many, and another screen's
+// stream are all caught; rows taller than the screen pack as one stream too, and a stream that
+// would reach the routine's table at F800h in a .COM does not fit.
+TEST(LayoutPacker, TheCheckCatchesAWrongAdaptiveStream) {
+  const scrpack::ScreenBytes screen = AsScreen(Text());
+  const scrpack::LayoutResult r = scrpack::PackLayout(Layout::kAdaptive, screen);
+  ASSERT_TRUE(r.fits);
+  ASSERT_EQ(r.streams.size(), 1U);
+  EXPECT_EQ(r.streams[0].count, 4000U);
+  EXPECT_EQ(r.dataBytes, r.streams[0].stream.size());
+  EXPECT_EQ(scrpack::VerifyLayout(r, screen), "");
+  scrpack::LayoutResult changed = r;
+  changed.streams[0].stream[changed.streams[0].stream.size() / 2] ^= 0x10;
+  EXPECT_NE(scrpack::VerifyLayout(changed, screen), "");
+  scrpack::LayoutResult cut = r;
+  cut.streams[0].stream.pop_back();
+  EXPECT_NE(scrpack::VerifyLayout(cut, screen), "");
+  scrpack::LayoutResult longer = r;
+  longer.streams[0].stream.push_back(0);
+  EXPECT_NE(scrpack::VerifyLayout(longer, screen), "");
+  const scrpack::LayoutResult other = scrpack::PackLayout(Layout::kAdaptive, AsScreen(Runs()));
+  EXPECT_EQ(scrpack::VerifyLayout(other, screen).rfind("the unpacked screen differs from offset ", 0), 0U)
+      << scrpack::VerifyLayout(other, screen);
+  // 55 rows: the screen, the screen again, and its first 5 rows; then a size that is no rows.
+  const Bytes text = Text();
+  Bytes rows = text;
+  rows.insert(rows.end(), text.begin(), text.end());
+  rows.insert(rows.end(), text.begin(), text.begin() + 160 * 5);
+  const scrpack::LayoutResult tall = scrpack::PackAdaptiveRows(rows);
+  ASSERT_TRUE(tall.fits);
+  EXPECT_EQ(tall.streams[0].count, rows.size());
+  EXPECT_LT(tall.dataBytes, r.dataBytes + 40) << "the repeated rows are matches";
+  EXPECT_EQ(scrpack::VerifyAdaptiveRows(tall, rows), "");
+  rows.back() ^= 1;
+  EXPECT_EQ(scrpack::VerifyAdaptiveRows(tall, rows), "the unpacked screen differs from offset " + std::to_string(rows.size() - 1));
+  rows.push_back(0);
+  EXPECT_FALSE(scrpack::PackAdaptiveRows(rows).fits);
+  // 409 rows of noise: every byte its own, a stream longer than the rows.
+  std::mt19937 random(26);
+  Bytes noise(409 * 160);
+  for (std::uint8_t& b : noise) b = static_cast<std::uint8_t>(random());
+  const scrpack::LayoutResult tooLong = scrpack::PackAdaptiveRows(noise);
+  EXPECT_FALSE(tooLong.fits);
+  EXPECT_TRUE(tooLong.streams.empty());
+  const std::size_t at = tooLong.whyNot.find(" bytes of stream, more than the ");
+  ASSERT_NE(at, std::string::npos) << tooLong.whyNot;
+  EXPECT_GT(std::stoul(tooLong.whyNot.substr(0, at)), scrpack::kLargestAdaptiveStream);
+  EXPECT_EQ(tooLong.whyNot.substr(at), " bytes of stream, more than the " + std::to_string(scrpack::kLargestAdaptiveStream) +
+                                           " below its table at F800h");
 }
 
 TEST(LayoutPacker, TheSmallestWholeIsChosen) {

@@ -149,9 +149,59 @@ TEST(Routine, TheModelBuildsAreWhatNasmMakesOfUnpack86) {
   EXPECT_EQ(std::string(routine.guard), "SCREEN_MODEL_UNPACK_INCLUDED");
 }
 
+// The adaptive routine: the same bytes at any place (its one absolute address is its table's),
+// the table moved by a define before the source, and the size, memory, stack and time the .inc
+// and the report reckon with as its header states them.
+TEST(Routine, TheAdaptiveRoutineIsWhatNasmMakesOfUnpack86AndItsHeaderSays) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  const std::string source = ReadText(scrpack_test::SourceRoot() / "unpack86" / "screen_adaptive_unpack.asm");
+  const scrpack::UnpackRoutine& routine = scrpack::AdaptiveRoutine();
+  EXPECT_EQ(&routine, &scrpack::RoutineFor(Layout::kAdaptive));
+  EXPECT_EQ(scrpack::RoutinesFor(Layout::kAdaptive).size(), 1U);
+  EXPECT_EQ(routine.setting, "") << "the .inc leaves SCREEN_ADAPTIVE_TABLE to the program";
+  const Bytes code(routine.code.begin(), routine.code.end());
+  std::string log;
+  for (const char* org : {"0", "100h", "1234h"}) {
+    WriteText(dir.path() / "adaptive.asm", std::string("org ") + org + "\n" + source);
+    ASSERT_EQ(Assemble(dir.path(), {"-o", "adaptive.bin", "adaptive.asm"}, log), 0) << log;
+    EXPECT_EQ(ReadFileBytes(dir.path() / "adaptive.bin"), code) << org;
+  }
+  // Moved to 0E000h: the same code but for the high bytes of the table's addresses: F7h in the
+  // clearing loop's (the table's less one), then F8h, F9h and FAh for its three pages.
+  WriteText(dir.path() / "moved.asm", "%define SCREEN_ADAPTIVE_TABLE 0E000h\n" + source);
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "moved.bin", "moved.asm"}, log), 0) << log;
+  const Bytes moved = ReadFileBytes(dir.path() / "moved.bin");
+  ASSERT_EQ(moved.size(), code.size());
+  std::size_t differ = 0;
+  for (std::size_t k = 0; k < code.size(); ++k) {
+    if (moved[k] == code[k]) continue;
+    ++differ;
+    EXPECT_EQ(code[k] - moved[k], 0x18) << "byte " << k;
+  }
+  EXPECT_EQ(differ, 4U) << "the table's addresses and no other byte";
+  WriteText(dir.path() / "odd.asm", "%define SCREEN_ADAPTIVE_TABLE 0E010h\n" + source);
+  EXPECT_NE(Assemble(dir.path(), {"-o", "odd.bin", "odd.asm"}, log), 0) << "a table not on a 256-byte page";
+
+  EXPECT_NE(source.find("; Size: " + std::to_string(code.size()) + " bytes, "), std::string::npos)
+      << "the size its header states";
+  EXPECT_NE(source.find("\nscreen_adaptive_unpack:\n"), std::string::npos);
+  EXPECT_NE(source.find("; Memory: its probability table, " + std::to_string(scrpack::kAdaptiveTableBytes) +
+                        " bytes at DS:SCREEN_ADAPTIVE_TABLE, which\n"),
+            std::string::npos);
+  EXPECT_NE(source.find("\n%define SCREEN_ADAPTIVE_TABLE 0F800h\n"), std::string::npos);
+  EXPECT_EQ(scrpack::kAdaptiveTable, 0xF800);
+  EXPECT_NE(source.find("; Stack: " + std::to_string(scrpack::kAdaptiveStackBytes) + " bytes with its own return address.\n"),
+            std::string::npos);
+  EXPECT_NE(source.find("; Time: " + std::string(scrpack::kAdaptiveUnpackTime) + " for a typical 80x25 screen at DOSBox cycles=fixed 3000\n"),
+            std::string::npos);
+  EXPECT_EQ(std::string(routine.guard), "SCREEN_ADAPTIVE_UNPACK_INCLUDED");
+}
+
 INSTANTIATE_TEST_SUITE_P(Routines, RoutineTest,
                          testing::Values(RoutineCase{Layout::kInterleaved, "varnox_unpack.asm"},
-                                         RoutineCase{Layout::kPlanes, "varnox_unpack_stride2.asm"}),
+                                         RoutineCase{Layout::kPlanes, "varnox_unpack_stride2.asm"},
+                                         RoutineCase{Layout::kAdaptive, "screen_adaptive_unpack.asm"}),
                          [](const auto& p) { return std::string(scrpack::LayoutName(p.param.layout)); });
 
 struct ViewerCase {
@@ -202,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(Viewers, ViewerTest,
                                          ViewerCase{"LzInPlanesOfAMenu", "lz", false, "bbs-menu.ans"},
                                          ViewerCase{"LzInPlanesOfArtNoBlink", "lz", true, "logo-art.ans"},
                                          ViewerCase{"Model", "model", false},
-                                         ViewerCase{"ModelOfAMenuNoBlink", "model", true, "bbs-menu.ans"}),
+                                         ViewerCase{"ModelOfAMenuNoBlink", "model", true, "bbs-menu.ans"},
+                                         ViewerCase{"Adaptive", "adaptive", false},
+                                         ViewerCase{"AdaptiveOfAMenu", "adaptive", false, "bbs-menu.ans"},
+                                         ViewerCase{"AdaptiveOfArtNoBlink", "adaptive", true, "logo-art.ans"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 struct PlacedCase {
@@ -236,13 +289,18 @@ TEST_P(PlacedIncludeTest, AssemblesToTheBytesScrpackLaysOut) {
   ASSERT_EQ(Assemble(dir.path(), {"-o", "placed.bin", "placed.asm"}, log), 0) << log;
   EXPECT_EQ(ours, ReadFileBytes(dir.path() / "placed.bin"));
   EXPECT_EQ(entry, 0x100 + 0x123) << "the entry is the .inc's first byte";
-  EXPECT_EQ(ours.size() - 0x123, result.WholeBytes()) << "the whole the report gives";
+  EXPECT_EQ(ours.size() - 0x123, result.WholeBytes());
+  EXPECT_NE(r.out.find(" bytes of unpacker = " + std::to_string(ours.size() - 0x123) + " bytes, "), std::string::npos)
+      << "the whole the report gives: " << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Placed, PlacedIncludeTest,
                          testing::Values(PlacedCase{"ModelOfTheSample", Layout::kModel, "scrgrab-demo.ans"},
                                          PlacedCase{"ModelOfAMenu", Layout::kModel, "bbs-menu.ans"},
-                                         PlacedCase{"LzOfAMenu", Layout::kLz, "bbs-menu.ans"}),
+                                         PlacedCase{"LzOfAMenu", Layout::kLz, "bbs-menu.ans"},
+                                         PlacedCase{"AdaptiveOfTheSample", Layout::kAdaptive, "scrgrab-demo.ans"},
+                                         PlacedCase{"AdaptiveOfAMenu", Layout::kAdaptive, "bbs-menu.ans"},
+                                         PlacedCase{"AdaptiveOfArt", Layout::kAdaptive, "logo-art.ans"}),
                          [](const auto& p) { return std::string(p.param.label); });
 
 // one.inc, two.inc and three.inc in dir, each assembled alone (their sizes added up), and all
@@ -342,6 +400,49 @@ TEST(Include, ModelScreensShareOneRoutine) {
   const scrpack::UnpackRoutine& tall = scrpack::ModelRoutine(scrpack::kTallModelTables);
   EXPECT_NE(std::search(moved.begin(), moved.end(), tall.code.begin(), tall.code.end()), moved.end())
       << "the build with its tables at CS + 2000h";
+}
+
+// Two adaptive screens share the routine behind its guard: the second .inc's call code loads
+// its stream and jumps back to the routine the first brought; the table's place is the program's.
+TEST(Include, AdaptiveScreensShareOneRoutine) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "menu.ans");
+  ASSERT_EQ(RunScrpack(dir.path(), {"menu.ans", "-o", "one", "-l", "adaptive"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "two", "-l", "adaptive"}).exitCode, 0);
+  ASSERT_EQ(RunScrpack(dir.path(), {"art.ans", "-o", "three", "-l", "lz"}).exitCode, 0);
+  const std::string one = ReadText(dir.path() / "one.inc");
+  ASSERT_NE(one.find("\n%ifndef SCREEN_ADAPTIVE_UNPACK_INCLUDED\n%define SCREEN_ADAPTIVE_UNPACK_INCLUDED\n"),
+            std::string::npos);
+  EXPECT_NE(one.find("\n%else\n        jmp     screen_adaptive_unpack\n%endif\n"), std::string::npos);
+  std::size_t alone = 0;
+  ASSERT_NO_FATAL_FAILURE(AssembleThreeScreens(dir.path(), alone));
+  const std::size_t caller = 3 * 3 + 1;
+  const std::size_t routine = scrpack::AdaptiveRoutine().code.size();
+  EXPECT_EQ(fs::file_size(dir.path() / "all.bin"), alone + caller - routine + 3);
+  // org 100h, the three calls and ret, then one.inc: mov si, one_stream, the routine, the stream.
+  const Bytes all = ReadFileBytes(dir.path() / "all.bin");
+  WriteText(dir.path() / "alone.asm", "org 0\n%include \"one.inc\"\n");
+  std::string log;
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "alone.bin", "alone.asm"}, log), 0) << log;
+  const std::size_t entry = 0x100 + caller + 3;  // screen_adaptive_unpack
+  const std::size_t two = 0x100 + caller + fs::file_size(dir.path() / "alone.bin");  // two_unpack
+  ASSERT_GT(all.size(), two - 0x100 + 6);
+  EXPECT_EQ(Bytes(all.begin() + static_cast<std::ptrdiff_t>(entry - 0x100), all.begin() + static_cast<std::ptrdiff_t>(entry - 0x100 + routine)),
+            Bytes(scrpack::AdaptiveRoutine().code.begin(), scrpack::AdaptiveRoutine().code.end()));
+  const std::size_t at = two - 0x100;
+  const auto word = [&all](std::size_t k) { return static_cast<std::size_t>(all[k] | all[k + 1] << 8); };
+  EXPECT_EQ(all[at], 0xBE) << "mov si, two_stream";
+  EXPECT_EQ(word(at + 1), two + 6) << "the stream behind the jump";
+  EXPECT_EQ(all[at + 3], 0xE9) << "a near jump";
+  EXPECT_EQ(static_cast<std::uint16_t>(two + 6 + word(at + 4)), entry) << "to the first screen's routine";
+  // A define before the first include moves the table: the same length, other bytes.
+  WriteText(dir.path() / "moved.asm", "%define SCREEN_ADAPTIVE_TABLE 0E000h\n" + ReadText(dir.path() / "all.asm"));
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "moved.bin", "moved.asm"}, log), 0) << log;
+  const Bytes moved = ReadFileBytes(dir.path() / "moved.bin");
+  ASSERT_EQ(moved.size(), all.size());
+  EXPECT_NE(moved, all);
 }
 
 TEST(Include, TheReadmeIntroIsTheExampleAndAssembles) {

@@ -38,6 +38,9 @@ TEST(Program, HelpAndVersion) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.starts_with("Usage: scrpack [options] INPUT\n")) << r.out;
     EXPECT_NE(r.out.find("  4  the layout asked for does not fit the screen; nothing is written\n"), std::string::npos);
+    for (const std::string layout : {"interleaved", "planes", "segments", "lz", "model", "adaptive"})
+      EXPECT_NE(r.out.find("\n                       " + layout + std::string(13 - layout.size(), ' ')), std::string::npos)
+          << "--help lists the layout " << layout;
     EXPECT_EQ(r.err, "");
   }
   const auto r = RunScrpack(dir.path(), {"--version"});
@@ -72,7 +75,7 @@ const UsageCase kUsageCases[] = {
     {"UnknownOption", {"--frobnicate", "art.ans"}, "unknown option '--frobnicate'"},
     {"OutputWithoutValue", {"art.ans", "-o"}, "option -o needs a value"},
     {"OutputFolder", {"art.ans", "-o", "out/"}, "-o takes a name without its extension, not a folder ('out/')"},
-    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments, lz, model or auto)"},
+    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments, lz, model, adaptive or auto)"},
     {"UnknownKind", {"-i", "gif", "art.ans"}, "unknown input kind 'gif' (ansi, raw, listing or auto)"},
     {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer and the picture: give --com or --png too"},
     {"PngWithoutValue", {"art.ans", "--png"}, "option --png needs a value"},
@@ -86,6 +89,8 @@ const UsageCase kUsageCases[] = {
     {"LzRoutineLabel", {"--label", "screen_lz", "art.ans"}, "the label 'screen_lz' would give screen_lz_unpack, the routine's own name"},
     {"ModelRoutineLabel", {"--label", "screen_model", "-l", "model", "art.ans"},
      "the label 'screen_model' would give screen_model_unpack, the routine's own name"},
+    {"AdaptiveRoutineLabel", {"--label=screen_adaptive", "art.ans"},
+     "the label 'screen_adaptive' would give screen_adaptive_unpack, the routine's own name"},
 };
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest, testing::ValuesIn(kUsageCases),
@@ -157,10 +162,13 @@ TEST(Program, NamesItsOutputsAfterTheInputOrAfterMinusO) {
 }
 
 TEST(Program, ABaseNamedLikeTheRoutineGetsAnotherLabel) {
-  for (const std::string routine : {"varnox", "screen_lz", "screen_model"}) {
+  for (const std::string routine : {"varnox", "screen_lz", "screen_model", "screen_adaptive"}) {
     ScratchDir dir;
     WriteFileBytes(dir.path() / (routine + ".bin"), ScreenOf(" ", "\x07"));
-    const char* layout = routine == "varnox" ? "interleaved" : routine == "screen_lz" ? "lz" : "model";
+    const char* layout = routine == "varnox"         ? "interleaved"
+                         : routine == "screen_lz"    ? "lz"
+                         : routine == "screen_model" ? "model"
+                                                     : "adaptive";
     const auto r = RunScrpack(dir.path(), {routine + ".bin", "-l", layout});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(ReadText(dir.path() / (routine + ".inc")).find("\ns_" + routine + "_unpack:\n"), std::string::npos);

@@ -62,6 +62,7 @@ const LookCase kCases[] = {
     {"MenuBrightBackgrounds", FromAnsi("bbs-menu.ans"), true, std::nullopt},
     {"LogoBrightBackgrounds", FromAnsi("logo-art.ans"), true, std::nullopt},
     {"LogoInSegments", FromAnsi("logo-art.ans"), false, Layout::kSegments},
+    {"MenuInAdaptive", FromAnsi("bbs-menu.ans"), false, Layout::kAdaptive},
     {"EveryKindBlinking", EveryKindOfCell(), false, std::nullopt},
     {"EveryKindBrightBackgrounds", EveryKindOfCell(), true, std::nullopt},
     {"EveryKindInPlanes", EveryKindOfCell(), false, Layout::kPlanes},
@@ -184,18 +185,20 @@ std::string LineOf(const std::string& report, const std::string& start) {
 }
 
 // The report says what the option would save, and with it what it saved, in the figures of the
-// size lines of both runs; every layout packs the rewritten screen, and checks it.
+// size lines of both runs (in the lz layout, asked for: whether the rewrite pays depends on the
+// layout, and the menu's own choice is another); every layout packs the rewritten screen, and
+// checks it.
 TEST(SameLookRuns, ReportWhatItWouldSaveAndWhatItSaved) {
   scrpack_test::ScratchDir dir;
   std::filesystem::copy_file(scrpack_test::SourceRoot() / "samples" / "bbs-menu.ans", dir.path() / "art.ans");
-  const auto plain = scrpack_test::RunScrpack(dir.path(), {"art.ans", "-o", "plain"});
-  const auto same = scrpack_test::RunScrpack(dir.path(), {"art.ans", "--same-look"});
+  const auto plain = scrpack_test::RunScrpack(dir.path(), {"art.ans", "-o", "plain", "-l", "lz"});
+  const auto same = scrpack_test::RunScrpack(dir.path(), {"art.ans", "--same-look", "-l", "lz"});
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   ASSERT_EQ(same.exitCode, 0) << same.err;
   const std::size_t before = ChosenWholeOf(plain.out);
   const std::size_t after = ChosenWholeOf(same.out);
   ASSERT_LT(after, before);
-  const scrpack::SameLook look = scrpack::FindSameLook(FromAnsi("bbs-menu.ans"), false, std::nullopt);
+  const scrpack::SameLook look = scrpack::FindSameLook(FromAnsi("bbs-menu.ans"), false, scrpack::Layout::kLz);
   const std::string cells = std::to_string(look.changedCells) + " cells";
   const std::string figures = std::to_string(before) + " bytes";
   EXPECT_EQ(LineOf(plain.out, "same look:"),
@@ -204,9 +207,10 @@ TEST(SameLookRuns, ReportWhatItWouldSaveAndWhatItSaved) {
   EXPECT_EQ(LineOf(same.out, "same look:"),
             "same look: " + cells + " changed (colours no one sees, with blinking): " + figures + " before, " +
                 std::to_string(after) + " bytes after, " + std::to_string(before - after) + " saved\n");
-  for (const char* layout : {"interleaved", "planes", "segments", "lz"}) {
+  for (const char* layout : {"interleaved", "planes", "segments", "lz", "adaptive"}) {
     const auto r = scrpack_test::RunScrpack(dir.path(), {"art.ans", "--same-look", "-l", layout});
-    EXPECT_EQ(r.exitCode, std::string(layout) == "segments" || std::string(layout) == "lz" ? 0 : 4) << layout << r.err;
+    const std::string name = layout;
+    EXPECT_EQ(r.exitCode, name == "segments" || name == "lz" || name == "adaptive" ? 0 : 4) << layout << r.err;
   }
 }
 

@@ -42,8 +42,9 @@ const ArtCase kArt[] = {
     {"IceColours", "\x1b[5;1;37;41m  \xDB\xDB  \x1b[0;5;30;46m\xB0\xB0\x1b[0m\r\n\tTab\x08\x08X"s},
 };
 
-// The screen the .inc holds, put together from its streams by plane (or as one stream); an lz
-// or a model stream (one stream, no dictionary) by its library, as its routine builds it.
+// The screen the .inc holds, put together from its streams by plane (or as one stream); an lz,
+// a model or an adaptive stream (one stream, no dictionary) by its library, as its routine
+// builds it.
 Bytes ScreenOfInclude(const std::string& text, const std::string& label) {
   const auto data = scrpack_test::IncludeData(text);
   if (data.count(label + "_stream") != 0 && data.count(label + "_dictionary") == 0) {

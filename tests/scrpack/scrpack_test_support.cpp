@@ -1,6 +1,7 @@
 // Helpers of the scrpack tests (see header).
 #include "scrpack_test_support.h"
 
+#include "adaptive_unpack.h"
 #include "model_unpack.h"
 #include "screen_unpack.h"
 
@@ -196,8 +197,10 @@ StreamRows UnpackIncludeStream(const std::string& text, const std::string& label
     rows.layout = "model";
   } else if (text.find("\n%define SCREEN_LZ_UNPACK") != std::string::npos) {
     rows.layout = "lz";
+  } else if (text.find("\n%define SCREEN_ADAPTIVE_UNPACK_INCLUDED\n") != std::string::npos) {
+    rows.layout = "adaptive";
   } else {
-    rows.fault = "the .inc is in neither the lz nor the model layout";
+    rows.fault = "the .inc is in none of the lz, model and adaptive layouts";
     return rows;
   }
   if (stream == data.end()) {
@@ -207,6 +210,10 @@ StreamRows UnpackIncludeStream(const std::string& text, const std::string& label
   if (rows.layout == "model") {
     const screen_model::UnpackedScreen out = screen_model::UnpackScreen(stream->second, bytes);
     rows.fault = screen_model::FaultText(out);
+    rows.bytes = out.bytes;
+  } else if (rows.layout == "adaptive") {
+    const screen_adaptive::UnpackedScreen out = screen_adaptive::UnpackScreen(stream->second, bytes);
+    rows.fault = screen_adaptive::FaultText(out);
     rows.bytes = out.bytes;
   } else {
     const bool planes = text.find("\n%assign SCREEN_LZ_STRIDE 2\n") != std::string::npos;

@@ -67,10 +67,10 @@ bool RunDosbox(const fs::path& dir, const std::vector<std::string>& commands, st
 // The bytes under each data label of a .inc (its db lines up to the next label), by label.
 std::map<std::string, Bytes> IncludeData(const std::string& text);
 
-// The bytes an .inc in the lz or the model layout holds (its LABEL_stream), unpacked by the
+// The bytes an .inc in the lz, model or adaptive layout holds (its LABEL_stream), unpacked by the
 // layout's library as the routine the .inc brings builds them; fault says why there are none.
 struct StreamRows {
-  std::string layout;  // "lz", "model", or empty for another layout
+  std::string layout;  // "lz", "model", "adaptive", or empty for another layout
   std::string fault;
   Bytes bytes;
 };

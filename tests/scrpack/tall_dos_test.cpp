@@ -2,8 +2,8 @@
 // own, with KEYS.COM (dos/keys.asm) resident: at each key wait of the viewer it saves the screen
 // and gives the next key of its list (Down, PgDn, End, PgUp, Home, Up, Esc). Each saved screen
 // must be the 25 rows from the top row the keys lead to, cell by cell, as the display showed
-// them (and in the lz and model layouts as their library unpacks the .inc's rows), in every
-// layout, in text mode with the cursor hidden and blinking as asked; after Esc the viewer is
+// them (and in the lz, model and adaptive layouts as their library unpacks the .inc's rows), in
+// every layout, in text mode with the cursor hidden and blinking as asked; after Esc the viewer is
 // back in DOS with the text mode set. Run by SQUEEZE.COM (dos/squeeze.asm) with too little
 // memory for its rows, or (SQUEEZE2.COM) with room for the rows but not for the model layout's
 // tables after them, the viewer ends with errorlevel 8 and shows nothing.
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "adaptive_unpack.h"
 #include "model_unpack.h"
 #include "screen_source.h"
 #include "screen_unpack.h"
@@ -54,6 +55,8 @@ const TallDosCase kTallCases[] = {
     {"SegmentsScrollingByItself", "SEGS", 120, {"-l", "segments", "--scroll", "60"}, true},
     {"Model", "MODEL", 100, {"-l", "model"}, false},
     {"ModelScrollingByItselfNoBlink", "MODSCROL", 200, {"-l", "model", "--scroll", "50", "--no-blink"}, true, false},
+    {"Adaptive", "ADAPT", 100, {"-l", "adaptive"}, false},
+    {"AdaptiveScrollingByItselfNoBlink", "ADASCROL", 200, {"-l", "adaptive", "--scroll", "70", "--no-blink"}, true, false},
     {"TooLittleMemory", "SQUEEZE", 100, {}, false, true, false, "\\SQUEEZE.COM"},
     {"NoRoomForTheModelsTables", "MODROOM", 100, {"-l", "model"}, false, true, false, "\\SQUEEZE2.COM"},
 };
@@ -141,15 +144,16 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
   } else {
     EXPECT_FALSE(planes) << "the sample is packed in screen order";
   }
-  // The rows the display showed; in the lz and model layouts also what the library unpacks of
-  // the .inc.
+  // The rows the display showed; in the lz, model and adaptive layouts also what the library
+  // unpacks of the .inc.
   const scrpack::TallScreen tall = scrpack::TallScreenFromAnsi(ReadFileBytes(dir / "art.ans"));
   ASSERT_TRUE(tall.ok);
   ASSERT_EQ(tall.rows, static_cast<std::size_t>(rows));
   Bytes piece = tall.bytes;
   const bool lz = report.find("\nchosen: lz") != std::string::npos;
   const bool model = report.find("\nchosen: model") != std::string::npos;
-  if (lz || model) {
+  const bool adaptive = report.find("\nchosen: adaptive") != std::string::npos;
+  if (lz || model || adaptive) {
     const auto data = scrpack_test::IncludeData(ReadText(dir / "art.inc"));
     ASSERT_EQ(data.count("art_stream"), 1U);
     if (lz) {
@@ -157,9 +161,13 @@ TEST_P(TallViewerInDos, ShowsTheRowsEachKeyLeadsTo) {
           data.at("art_stream"), planes ? screen_lz::Order::kPlanes : screen_lz::Order::kInterleaved, tall.bytes.size());
       ASSERT_EQ(out.fault, screen_lz::UnpackFault::kNone);
       piece = out.bytes;
-    } else {
+    } else if (model) {
       const screen_model::UnpackedScreen out = screen_model::UnpackScreen(data.at("art_stream"), tall.bytes.size());
       ASSERT_EQ(out.fault, screen_model::UnpackFault::kNone) << screen_model::FaultText(out);
+      piece = out.bytes;
+    } else {
+      const screen_adaptive::UnpackedScreen out = screen_adaptive::UnpackScreen(data.at("art_stream"), tall.bytes.size());
+      ASSERT_EQ(out.fault, screen_adaptive::UnpackFault::kNone) << screen_adaptive::FaultText(out);
       piece = out.bytes;
     }
     EXPECT_EQ(piece, tall.bytes);

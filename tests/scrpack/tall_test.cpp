@@ -1,7 +1,7 @@
 // Pieces taller than the screen (--rows all): whole runs of scrpack (the report, the .inc's rows
-// unpacked by the screen LZ or model library against the rows the display showed, the refusals with
-// nothing written), and the tall viewer .COM against NASM's assembly of tall_viewer.asm around
-// the .inc.
+// unpacked by the screen LZ, model or adaptive library against the rows the display showed, the
+// refusals with nothing written), and the tall viewer .COM against NASM's assembly of
+// tall_viewer.asm around the .inc.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +78,25 @@ TEST(TallPiece, TheModelLayoutHoldsEveryRow) {
   EXPECT_NE(inc.find("; Rows unpacked into the 64 KiB after the program's segment want them beyond: 2000h"), std::string::npos);
   const scrpack_test::StreamRows rows = scrpack_test::UnpackIncludeStream(inc, "tall", 19360);
   EXPECT_EQ(rows.layout, "model");
+  ASSERT_EQ(rows.fault, "");
+  EXPECT_EQ(rows.bytes, Rows(piece));
+}
+
+// The adaptive layout holds a tall piece as one stream too, whose rows its library gives back.
+TEST(TallPiece, TheAdaptiveLayoutHoldsEveryRow) {
+  ScratchDir dir;
+  const std::string piece = TallPiece(120, true);
+  WriteText(dir.path() / "tall.ans", piece);
+  const auto r = RunScrpack(dir.path(), {"tall.ans", "--rows", "all", "-l", "adaptive"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nchosen: adaptive (as asked)\n"), std::string::npos) << r.out;
+  const std::string inc = ReadText(dir.path() / "tall.inc");
+  EXPECT_TRUE(inc.starts_with("; tall.inc: the 80x121 text screen of tall.ans, packed by scrpack in the adaptive layout\n"))
+      << inc;
+  EXPECT_NE(inc.find("\ntall_rows                equ     121    ; rows of 160 bytes, the top row first\n"), std::string::npos);
+  EXPECT_NE(inc.find("; It returns DI advanced by 19360."), std::string::npos);
+  const scrpack_test::StreamRows rows = scrpack_test::UnpackIncludeStream(inc, "tall", 19360);
+  EXPECT_EQ(rows.layout, "adaptive");
   ASSERT_EQ(rows.fault, "");
   EXPECT_EQ(rows.bytes, Rows(piece));
 }
@@ -177,7 +196,7 @@ TEST(TallPiece, EveryLayoutPacksATallPiece) {
   WriteText(dir.path() / "tall.ans", scrpack_test::PlainTallPiece(90));
   const auto r = RunScrpack(dir.path(), {"tall.ans", "--rows", "all", "-l", "planes"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  for (const char* layout : {"interleaved", "planes", "segments", "lz", "model"})
+  for (const char* layout : {"interleaved", "planes", "segments", "lz", "model", "adaptive"})
     EXPECT_NE(r.out.find("\nlayout " + std::string(layout) + ": "), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("does not fit"), std::string::npos) << r.out;
   const std::string inc = ReadText(dir.path() / "tall.inc");
@@ -298,7 +317,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TallViewerCase{"SegmentsAtTheLimit", 399, false, {"-l", "segments", "--scroll", "9"}, {"-DSCROLL=9"}, "chosen: segments"},
                     TallViewerCase{"Model", 60, false, {"-l", "model"}, {}, "chosen: model"},
                     TallViewerCase{"ModelAtTheLimitScrollingNoBlink", 399, true, {"-l", "model", "--scroll", "30", "--no-blink"},
-                                   {"-DSCROLL=30", "-DNO_BLINK"}, "chosen: model"}),
+                                   {"-DSCROLL=30", "-DNO_BLINK"}, "chosen: model"},
+                    TallViewerCase{"Adaptive", 60, false, {"-l", "adaptive"}, {}, "chosen: adaptive"},
+                    TallViewerCase{"AdaptiveOfTheSampleNoBlink", 30, false, {"-l", "adaptive", "--no-blink"}, {"-DNO_BLINK"},
+                                   "chosen: adaptive", true},
+                    TallViewerCase{"AdaptiveAtTheLimitScrolling", 399, true, {"-l", "adaptive", "--scroll", "30"},
+                                   {"-DSCROLL=30"}, "chosen: adaptive"}),
     [](const auto& p) { return std::string(p.param.label); });
 
 }  // namespace
