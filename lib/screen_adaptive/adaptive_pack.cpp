@@ -22,7 +22,7 @@ struct Coder {
   void Tree(std::size_t base, std::uint8_t value) {
     unsigned node = 1;
     for (int k = 7; k >= 0; --k) {
-      const bool bit = (value >> k & 1u) != 0;
+      const bool bit = (value >> k & 1) != 0;
       Code(base + node, bit);
       node = node * 2 + (bit ? 1u : 0u);
     }

@@ -16,7 +16,7 @@ double TreeCost(const Costs& costs, std::size_t base, std::uint8_t value) {
   double bits = 0;
   unsigned node = 1;
   for (int k = 7; k >= 0; --k) {
-    const bool bit = (value >> k & 1u) != 0;
+    const bool bit = (value >> k & 1) != 0;
     bits += CostAt(costs, base + node, bit);
     node = node * 2 + (bit ? 1u : 0u);
   }
