@@ -111,6 +111,24 @@ TEST(PackScreen, PacksWhatRepeatsAndLittleMoreThanNoiseTakes) {
   EXPECT_LT(PackScreen(noise).stream.size(), noise.size() + noise.size() / 12);
 }
 
+// The row of docs/FORMAT.md's worked example, which decodes it decision by decision: `Hi!` on
+// 1Eh, then 77 spaces on 07h. Its stream pins the table's places, the moves and the coder.
+TEST(PackScreen, PacksTheDocumentedRow) {
+  Bytes row;
+  for (std::size_t cell = 0; cell < 80; ++cell) {
+    row.push_back(cell < 3 ? static_cast<std::uint8_t>("Hi!"[cell]) : std::uint8_t{' '});
+    row.push_back(cell < 3 ? 0x1E : 0x07);
+  }
+  const Bytes documented = {0x9F, 0x6D, 0xEE, 0x62, 0xE8, 0xEB, 0xAE, 0xB8, 0xDA, 0x14, 0xAA, 0xAA, 0xEA, 0x80};
+  const PackedScreen packed = PackScreen(row);
+  ASSERT_TRUE(packed.ok);
+  EXPECT_EQ(packed.stream, documented);
+  EXPECT_EQ(packed.decisions, 105u);
+  const UnpackedScreen unpacked = UnpackScreen(documented, row.size());
+  EXPECT_EQ(unpacked.fault, UnpackFault::kNone) << FaultText(unpacked);
+  EXPECT_EQ(unpacked.bytes, row);
+}
+
 TEST(PackScreen, RefusesWhatIsNoScreen) {
   const std::size_t kSizes[] = {0, 1, 2, 80, 159, 161, 319, 4001, 65439, 65441, 65536, 65600, 65760};
   for (const std::size_t size : kSizes) {
