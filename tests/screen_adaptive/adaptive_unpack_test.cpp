@@ -25,21 +25,21 @@ std::string Places(std::size_t stream, std::size_t screen) {
 }
 
 struct CutCase {
-  const char* name;
+  std::string name;
   Bytes screen;
 };
 
 void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
+// Generated screens and the first sample (the round trips take every sample whole).
 std::vector<CutCase> CutCases() {
   using namespace screen_lz_test;
-  std::vector<CutCase> cases = {{"random_bytes_1_row", RandomBytes(41, 1)},
-                                {"one_value_2_rows", OneValue(2)},
-                                {"every_cell_different_3_rows", EveryCellDifferent(3)},
-                                {"text_25_rows", screen_model_test::TextScreen(42, 25)}};
-  for (NamedScreen& s : SampleScreens(SCREEN_ADAPTIVE_SOURCE_ROOT)) cases.push_back({"sample", std::move(s.bytes)});
-  cases.resize(5);  // the first sample; the round trips take them all
-  return cases;
+  const NamedScreen sample = SampleScreens(SCREEN_ADAPTIVE_SOURCE_ROOT).at(0);
+  return {{"random_bytes_1_row", RandomBytes(41, 1)},
+          {"one_value_2_rows", OneValue(2)},
+          {"every_cell_different_3_rows", EveryCellDifferent(3)},
+          {"text_25_rows", screen_model_test::TextScreen(42, 25)},
+          {sample.name, sample.bytes}};
 }
 
 class EveryCut : public ::testing::TestWithParam<CutCase> {};
@@ -74,7 +74,7 @@ TEST_P(EveryCut, IsCutOffAtItsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryCut, ::testing::ValuesIn(CutCases()),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         [](const auto& param) { return param.param.name; });
 
 TEST(UnpackScreen, RefusesAByteAfterTheEnd) {
   const Bytes screen = screen_model_test::TextScreen(43, 2);
