@@ -93,17 +93,12 @@ void RemoveTemps(std::vector<Output>& outputs) {
 // Every output goes to a new file beside it; only when all of them are complete are they
 // renamed into place, so a failure leaves none of them behind and no old one half replaced.
 // An interrupt on the way removes the new files as well.
-int WriteOutputs(std::vector<Output>& outputs) {
+// What goes to standard output (the .inc of -o - or the picture of --png -) is written once the
+// files are complete and before they are put in place, so that its failure leaves none of them;
+// failing says so with failed.
+int WriteOutputs(std::vector<Output>& outputs, const std::string& failed) {
   for (Output& o : outputs) {
-    // The picture on standard output comes last, once every file is complete; it is not renamed.
-    if (o.name == "-") {
-      if (const int e = platform::WriteStandardOutput(o.bytes.data(), o.bytes.size())) {
-        Problem("standard output", "cannot write the PNG: " + platform::ReasonText(e));
-        RemoveTemps(outputs);
-        return kExitUnwritable;
-      }
-      continue;
-    }
+    if (o.name == "-") continue;
     if (const int e = platform::ReplacementTarget(o.name, o.target)) {
       Problem(o.name, "cannot be replaced: " + platform::ReasonText(e));
       RemoveTemps(outputs);
@@ -122,6 +117,14 @@ int WriteOutputs(std::vector<Output>& outputs) {
     if (e == 0) e = closeError;
     if (e != 0) {
       Problem(o.name, "cannot write: " + platform::ReasonText(e));
+      RemoveTemps(outputs);
+      return kExitUnwritable;
+    }
+  }
+  for (const Output& o : outputs) {
+    if (o.name != "-") continue;
+    if (const int e = platform::WriteStandardOutput(o.bytes.data(), o.bytes.size())) {
+      Problem("standard output", failed + platform::ReasonText(e));
       RemoveTemps(outputs);
       return kExitUnwritable;
     }
@@ -251,28 +254,10 @@ std::string RawChoiceLine(const Options& options, const std::vector<LayoutResult
 }
 
 // Writes the outputs, all or none, and the report with what was written or that nothing was.
-// An output named "-" goes to standard output once the files are in place.
 int WriteWithReport(const Options& options, std::vector<Output>& outputs, const std::string& report) {
-  std::vector<Output> files;
-  const Output* standard = nullptr;
-  for (const Output& o : outputs) {
-    if (IsStandardStream(o.name))
-      standard = &o;
-    else
-      files.push_back(o);
-  }
-  if (const int code = WriteOutputs(files)) {
+  if (const int code = WriteOutputs(outputs, options.png == "-" ? "cannot write the PNG: " : "cannot write: ")) {
     Say(options, report + "nothing written\n");
     return code;
-  }
-  if (standard != nullptr) {
-    if (const int e = platform::WriteBlock(platform::StandardOutputFile(), standard->bytes.data(), standard->bytes.size())) {
-      std::string inPlace;
-      for (const Output& o : files) inPlace += (inPlace.empty() ? "" : ", ") + o.name;
-      Problem("standard output", "cannot write: " + platform::ReasonText(e) +
-                                     (inPlace.empty() ? "" : " (" + inPlace + " is already in place)"));
-      return kExitUnwritable;
-    }
   }
   std::vector<std::pair<std::string, std::size_t>> written;
   for (const Output& o : outputs)

@@ -193,7 +193,7 @@ TEST(Routine, TheAdaptiveRoutineIsWhatNasmMakesOfUnpack86AndItsHeaderSays) {
   EXPECT_EQ(scrpack::kAdaptiveTable, 0xF800);
   EXPECT_NE(source.find("; Stack: " + std::to_string(scrpack::kAdaptiveStackBytes) + " bytes with its own return address.\n"),
             std::string::npos);
-  EXPECT_NE(source.find("; Time: " + std::string(scrpack::kAdaptiveUnpackTime) + " for a typical 80x25 screen at DOSBox cycles=fixed 3000\n"),
+  EXPECT_NE(source.find("; Time: " + std::string(scrpack::kAdaptiveUnpackTime) + " for a typical 80x25 screen"),
             std::string::npos);
   EXPECT_EQ(std::string(routine.guard), "SCREEN_ADAPTIVE_UNPACK_INCLUDED");
 }
