@@ -84,7 +84,9 @@ std::vector<Token> Parse(std::span<const std::uint8_t> screen, const Costs& cost
   const double sameCost = CostAt(costs, kSameAttribute, true);
 
   // For each cell the cells before it that hold the same character and attribute, nearest
-  // first: only they can start a match.
+  // first: only they can start a match. In a blank area they are many, and the nearest 768 give
+  // the runs that matter (on the real screens all but 4 bytes in 9258, in two thirds of the time).
+  constexpr std::size_t kMostEqualCells = 768;
   std::vector<std::int32_t> previousSame(cells, -1);
   {
     std::vector<std::int32_t> last(65536, -1);
@@ -111,7 +113,8 @@ std::vector<Token> Parse(std::span<const std::uint8_t> screen, const Costs& cost
   for (std::size_t i = cells; i-- > 0;) {
     const auto at = static_cast<std::int64_t>(i);
     std::uint32_t longestRun = 0;
-    for (std::int32_t j = previousSame[i]; j >= 0 && i - static_cast<std::size_t>(j) <= window;
+    std::size_t walked = 0;
+    for (std::int32_t j = previousSame[i]; j >= 0 && i - static_cast<std::size_t>(j) <= window && walked++ < kMostEqualCells;
          j = previousSame[static_cast<std::size_t>(j)]) {
       const std::size_t o = i - static_cast<std::size_t>(j);
       run[o] = seen[o] == at + 1 ? run[o] + 1 : 1;

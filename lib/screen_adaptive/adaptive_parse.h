@@ -1,8 +1,8 @@
 // The adaptive screen code's tokens and its parse: the cheapest way to say a screen in literal
 // cells and matches, reckoned with fixed bit costs for each probability of the table (taken
 // from how an earlier coding of the screen used them), as one dynamic programme over the cells
-// from the last to the first; the offsets tried at a cell are those of the earlier cells that
-// equal it, and each length takes the cheapest offset that reaches it. Memory only.
+// from the last to the first; the offsets tried at a cell are those of the nearest earlier cells
+// that equal it, and each length takes the cheapest offset that reaches it. Memory only.
 #pragma once
 
 #include <array>
