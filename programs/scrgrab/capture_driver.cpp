@@ -217,4 +217,35 @@ int RunCapture(const platform::CommandTail& tail, bool toTerminal) {
   return run->exitCode;
 }
 
+int RunScrgrab(int argc, const char* const* argv, bool toTerminal) {
+  if (argc == 2) {
+    const std::string_view option = argv[1];
+    if (option == "-h" || option == "--help") {
+      std::string text;
+      for (const char* line : {
+               "Usage: scrgrab FILE",
+               "       scrgrab -h | --help | --version",
+               "",
+               "Shows FILE (usually ANSI art) on an emulated 80x25 colour text screen, as a DOS",
+               "console with its ANSI driver shows it, and writes the 4000 bytes of that screen",
+               "to IMAGE.ASM in the current folder as assembler data lines. On a terminal the",
+               "screen is drawn once the display has ended; elsewhere the displayed bytes go out",
+               "unchanged. To capture a file named --help, name it ./--help.",
+               "",
+               "Exit codes: 0 shown and listed; 3 a file operation failed. The manual: man scrgrab.",
+           }) {
+        text += line;
+        text += "\r\n";
+      }
+      platform::ConsoleWrite(text);
+      return 0;
+    }
+    if (option == "--version") {
+      platform::ConsoleWrite(std::string("scrgrab ") + ZARN_VERSION + "\r\n");
+      return 0;
+    }
+  }
+  return RunCapture(platform::BuildCommandTail(argc, argv), toTerminal);
+}
+
 } // namespace scrgrab

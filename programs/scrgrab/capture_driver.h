@@ -59,4 +59,8 @@ void ErrorStop(CaptureRun& run, std::uint8_t n);
 // The whole run; returns the process exit code.
 int RunCapture(const platform::CommandTail& tail, bool toTerminal);
 
+// The program's command line: -h, --help or --version as the whole of it answers and ends with
+// 0; any other is the DOS command tail of a capture (RunCapture).
+int RunScrgrab(int argc, const char* const* argv, bool toTerminal);
+
 } // namespace scrgrab

@@ -6,5 +6,5 @@
 int main(int argc, char** argv) {
   platform::PreparePlatform();
   platform::SetProgramName("scrgrab");
-  return scrgrab::RunCapture(platform::BuildCommandTail(argc, argv), platform::StandardOutputIsTerminal());
+  return scrgrab::RunScrgrab(argc, argv, platform::StandardOutputIsTerminal());
 }

@@ -199,6 +199,6 @@ std::string HelpText() {
          "  7  --rows all: the piece is taller than 400 rows; nothing is written\n";
 }
 
-std::string VersionText() { return "scrpack 1.0\n"; }
+std::string VersionText() { return std::string("scrpack ") + ZARN_VERSION + "\n"; }
 
 }  // namespace scrpack

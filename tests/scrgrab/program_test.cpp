@@ -107,6 +107,42 @@ TEST(ProgramTest, NameEndsAtACommaAndKeepsBlanks) {
   EXPECT_EQ(Text(result.out), "B");
 }
 
+struct OptionCase {
+  const char* label;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string out; // standard output exactly
+  std::vector<std::string> files; // what the folder holds afterwards
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.label; }
+
+class OptionTest : public testing::TestWithParam<OptionCase> {};
+
+// -h, --help and --version answer only as the whole command line; any other command line is the
+// command tail it always was, its first word the file's name.
+TEST_P(OptionTest, AnswersOnlyAsTheWholeCommandLine) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "--help", ToBytes("A"s));
+  const auto result = Scrgrab(dir, GetParam().args);
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+  EXPECT_EQ(Text(result.out), GetParam().out);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeCommandLine, OptionTest,
+    testing::Values(
+        OptionCase{"ShortHelp", {"-h"}, 0, Text(ReadFileBytes(scrgrab_test::TestData("scrgrab_help.txt"))), {"--help"}},
+        OptionCase{"Help", {"--help"}, 0, Text(ReadFileBytes(scrgrab_test::TestData("scrgrab_help.txt"))), {"--help"}},
+        OptionCase{"Version", {"--version"}, 0, "scrgrab "s + SCRGRAB_VERSION + "\r\n", {"--help"}},
+        OptionCase{"HelpWithAnotherWord", {"--help", "x"}, 3, kErrorMessage, {"--help"}},
+        OptionCase{"AFileNamedLikeAnOption", {"./--help"}, 0, "A", {"--help", "IMAGE.ASM"}}),
+    [](const testing::TestParamInfo<OptionCase>& tp) { return std::string(tp.param.label); });
+
 struct NoInputCase {
   const char* label;
   std::vector<std::string> args;

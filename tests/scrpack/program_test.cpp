@@ -42,7 +42,7 @@ TEST(Program, HelpAndVersion) {
   }
   const auto r = RunScrpack(dir.path(), {"--version"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "scrpack 1.0\n");
+  EXPECT_EQ(r.out, std::string("scrpack ") + SCRPACK_VERSION + "\n") << "the package's version";
   EXPECT_TRUE(FolderListing(dir.path()).empty());
 }
 
