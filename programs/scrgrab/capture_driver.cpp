@@ -37,6 +37,12 @@ std::string NameCutNote(const CaptureRun& run) {
   return "";
 }
 
+// "1 row", "2 rows".
+template <typename Number>
+std::string Counted(Number n, const char* one, const char* many) {
+  return std::to_string(n) + (n == 1 ? one : many);
+}
+
 std::string_view ErrorMessageText(std::uint8_t n) { return n == kExitIoError ? ": I/O ERROR" : ""; }
 
 // The listing's sink: one byte to IMAGE.ASM in a system write of its own.
@@ -90,14 +96,14 @@ void ShowPreview(CaptureRun& run) {
   }
   const ConsoleDisplay& display = run.display;
   std::string line = "the terminal is ";
-  line += std::to_string(display.terminal.columns);
-  line += " columns wide and ";
-  line += std::to_string(display.terminal.lines);
-  line += " lines high, smaller than the 80x25 screen: the picture is cut to its first ";
-  line += std::to_string(display.previewArea.columns);
-  line += " columns and ";
-  line += std::to_string(display.previewArea.rows);
-  line += " rows; IMAGE.ASM holds the whole screen";
+  line += Counted(display.terminal.columns, " column", " columns");
+  line += " wide and ";
+  line += Counted(display.terminal.lines, " line", " lines");
+  line += " high, smaller than the 80x25 screen: the picture is cut to its first ";
+  line += Counted(display.previewArea.columns, " column", " columns");
+  line += " and ";
+  line += Counted(display.previewArea.rows, " row", " rows");
+  line += "; IMAGE.ASM holds the whole screen";
   platform::ReportProblem(line);
 }
 

@@ -198,6 +198,16 @@ TEST(Program, SaysWhenTheDisplayScrolled) {
       << r.out;
 }
 
+// Counts of one are said in the singular.
+TEST(Program, SaysOneDistinctCharacterInTheSingular) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "blank.bin", ScreenOf(" ", "\x07"));
+  const auto r = RunScrpack(dir.path(), {"blank.bin", "-l", "lz"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nscreen: 1 distinct character, 1 distinct attribute (2 distinct bytes)\n"), std::string::npos)
+      << r.out;
+}
+
 // A raw screen of 14 characters and 13 attributes: it fits neither interleaved nor planes.
 Bytes CrowdedScreen() {
   Bytes screen = ScreenOf("ABCDEFGHIJKL", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C");
