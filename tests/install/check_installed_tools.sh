@@ -4,13 +4,14 @@
 # installed program runs on an installed sample, in a scratch folder of the system's temp
 # folder, with nothing on its PATH but the installed bin/ and the system's; the manuals are
 # linted when a linter is given.
-#   check_installed_tools.sh prefix|deb BUILD_DIR VERSION "PROGRAM..." [MANDOC] [GROFF] [NASM]
+# Every manual is dated the release's date.
+#   check_installed_tools.sh prefix|deb BUILD_DIR VERSION "PROGRAM..." [MANDOC] [GROFF] [NASM] [RELEASE_DATE]
 set -euo pipefail
 fail() {
   echo "check_installed_tools: $*" >&2
   exit 1
 }
-[ $# -ge 4 ] || fail "usage: check_installed_tools.sh prefix|deb BUILD_DIR VERSION \"PROGRAM...\" [MANDOC] [GROFF] [NASM]"
+[ $# -ge 4 ] || fail "usage: check_installed_tools.sh prefix|deb BUILD_DIR VERSION \"PROGRAM...\" [MANDOC] [GROFF] [NASM] [RELEASE_DATE]"
 mode=$1
 build=$2
 version=$3
@@ -19,6 +20,7 @@ read -r -a programs <<<"$4"
 mandoc=${5:-}
 groff=${6:-}
 nasm=${7:-}
+release_date=${8:-}
 
 # The documents are the project's own, beside this script.
 source=$(cd "$(dirname "$0")/../.." && pwd) || fail "cannot find the project folder"
@@ -190,6 +192,10 @@ if [ -n "$mandoc" ]; then
   done
 fi
 for program in "${programs[@]}"; do
+  if [ -n "$release_date" ]; then
+    dated=$(sed -n 's/^\.Dd //p' "$root/share/man/man1/$program.1")
+    [ "$dated" = "$release_date" ] || fail "$program.1 is dated '$dated', not the release's $release_date"
+  fi
   for section in SYNOPSIS FILES "EXIT STATUS" EXAMPLES; do
     grep -qE "^\.S[hH] \"?$section" "$root/share/man/man1/$program.1" || fail "$program.1 has no $section section"
   done

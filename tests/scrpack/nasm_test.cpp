@@ -430,6 +430,9 @@ TEST(Include, TheReadmeIntroIsTheExampleAndAssembles) {
   ASSERT_FALSE(example.empty());
   EXPECT_NE(ReadText(scrpack_test::SourceRoot() / "README.md").find("```nasm\n" + example + "```\n"), std::string::npos)
       << "the README shows programs/scrpack/intro_example.asm as it is";
+  EXPECT_NE(ReadText(scrpack_test::SourceRoot() / "docs" / "man" / "scrpack.1").find(".Bd -literal -offset indent\n" + example + ".Ed\n"),
+            std::string::npos)
+      << "the manual shows programs/scrpack/intro_example.asm as it is";
   SKIP_WITHOUT_NASM();
   ScratchDir dir;
   fs::copy_file(Sample(), dir.path() / "art.ans");
