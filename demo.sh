@@ -31,11 +31,19 @@ echo
 ../../build/bin/unvarnox picture.vnx picture.out || fail "unvarnox could not unpack picture.vnx"
 cmp picture.bin picture.out || fail "picture.out differs from picture.bin"
 echo "picture.out is identical to picture.bin"
-# scrgrab shows the bundled ANSI screen (drawn here when this is a terminal) and writes IMAGE.ASM.
+# scrgrab shows the bundled ANSI screen and writes IMAGE.ASM. On a terminal it draws the screen;
+# elsewhere it would pass on the art's own bytes (code page 437 and escape codes), which do not
+# belong in a log, so they are left out there.
 echo
-../../build/bin/scrgrab ../../samples/scrgrab-demo.ans ||
-  fail "scrgrab could not capture samples/scrgrab-demo.ans"
-echo
+if [ -t 1 ]; then
+  ../../build/bin/scrgrab ../../samples/scrgrab-demo.ans ||
+    fail "scrgrab could not capture samples/scrgrab-demo.ans"
+  echo
+else
+  ../../build/bin/scrgrab ../../samples/scrgrab-demo.ans >/dev/null ||
+    fail "scrgrab could not capture samples/scrgrab-demo.ans"
+  echo "scrgrab captured samples/scrgrab-demo.ans (on a terminal it draws the screen here)"
+fi
 size=$(wc -c <IMAGE.ASM) || fail "cannot measure scratch/demo/IMAGE.ASM"
 echo "IMAGE.ASM: $size bytes"
 if [ -f ../../build/unpack86/demo/DEMO.COM ]; then

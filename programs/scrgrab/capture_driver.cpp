@@ -37,6 +37,12 @@ std::string NameCutNote(const CaptureRun& run) {
   return "";
 }
 
+// "1 row", "2 rows".
+template <typename Number>
+std::string Counted(Number n, const char* one, const char* many) {
+  return std::to_string(n) + (n == 1 ? one : many);
+}
+
 std::string_view ErrorMessageText(std::uint8_t n) { return n == kExitIoError ? ": I/O ERROR" : ""; }
 
 // The listing's sink: one byte to IMAGE.ASM in a system write of its own.
@@ -90,14 +96,14 @@ void ShowPreview(CaptureRun& run) {
   }
   const ConsoleDisplay& display = run.display;
   std::string line = "the terminal is ";
-  line += std::to_string(display.terminal.columns);
-  line += " columns wide and ";
-  line += std::to_string(display.terminal.lines);
-  line += " lines high, smaller than the 80x25 screen: the picture is cut to its first ";
-  line += std::to_string(display.previewArea.columns);
-  line += " columns and ";
-  line += std::to_string(display.previewArea.rows);
-  line += " rows; IMAGE.ASM holds the whole screen";
+  line += Counted(display.terminal.columns, " column", " columns");
+  line += " wide and ";
+  line += Counted(display.terminal.lines, " line", " lines");
+  line += " high, smaller than the 80x25 screen: the picture is cut to its first ";
+  line += Counted(display.previewArea.columns, " column", " columns");
+  line += " and ";
+  line += Counted(display.previewArea.rows, " row", " rows");
+  line += "; IMAGE.ASM holds the whole screen";
   platform::ReportProblem(line);
 }
 
@@ -227,6 +233,42 @@ int RunCapture(const platform::CommandTail& tail, bool toTerminal, const Picture
 }
 
 int RunCommandLine(std::span<const char* const> args, bool toTerminal) {
+  if (args.size() == 2) {
+    const std::string_view option = args[1];
+    if (option == "-h" || option == "--help") {
+      std::string text;
+      for (const char* line : {
+               "Usage: scrgrab FILE",
+               "       scrgrab -h | --help | --version",
+               "",
+               "Shows FILE (usually ANSI art) on an emulated 80x25 colour text screen, as a DOS",
+               "console with its ANSI driver shows it, and writes the 4000 bytes of that screen",
+               "to IMAGE.ASM in the current folder as assembler data lines. On a terminal the",
+               "screen is drawn once the display has ended; elsewhere the displayed bytes go out",
+               "unchanged. To capture a file named --help, name it ./--help.",
+               "",
+               "Options before or after FILE:",
+               "  --png PNG       also write PNG, a picture of the screen as VGA text mode shows",
+               "                  it (720x400); - writes it to standard output",
+               "  --png-dots 8    cells 8 dots wide in the picture (640x400) instead of 9",
+               "  --font FONT     the picture's 8x16 PSF font (default: the VGA font of Debian's",
+               "                  console-data package, /usr/share/consolefonts/default8x16.psf.gz)",
+               "",
+               "Exit codes: 0 shown and listed; 3 a file operation failed; 1 a wrong picture",
+               "option; 4 the font cannot be read; 5 the picture cannot be written.",
+               "The manual: man scrgrab.",
+           }) {
+        text += line;
+        text += "\r\n";
+      }
+      platform::ConsoleWrite(text);
+      return 0;
+    }
+    if (option == "--version") {
+      platform::ConsoleWrite(std::string("scrgrab ") + ZARN_VERSION + "\r\n");
+      return 0;
+    }
+  }
   const PictureOptions options = TakePictureOptions(args);
   if (!options.problem.empty()) {
     platform::ReportProblem(options.problem);

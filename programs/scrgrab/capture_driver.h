@@ -62,8 +62,9 @@ void ErrorStop(CaptureRun& run, std::uint8_t n);
 // first (without it nothing is done) and the PNG written after a complete listing.
 int RunCapture(const platform::CommandTail& tail, bool toTerminal, const PictureRequest& picture = {});
 
-// The command line as the program gets it: the picture's options taken out, the rest as the
-// command tail.
+// The command line as the program gets it: -h, --help or --version as the whole of it answers
+// and ends with 0; any other has the picture's options taken out and the rest as the DOS command
+// tail of a capture (RunCapture).
 int RunCommandLine(std::span<const char* const> args, bool toTerminal);
 
 } // namespace scrgrab

@@ -331,6 +331,6 @@ std::string HelpText() {
          "  8  --png: the font is missing or no 8x16 PSF font of 256 glyphs; nothing is written\n";
 }
 
-std::string VersionText() { return "scrpack 1.0\n"; }
+std::string VersionText() { return std::string("scrpack ") + ZARN_VERSION + "\n"; }
 
 }  // namespace scrpack

@@ -164,7 +164,8 @@ std::string SameLookLine(const SameLook& look, bool asked, bool brightBackground
   if (look.changedCells == 0 && !asked) return "";
   if (look.changedCells == 0)
     return "same look: " + std::to_string(look.cellsWithFreeBits) +
-           " cells hold colours no one sees, but rewriting them packs no smaller; nothing changed\n";
+           (look.cellsWithFreeBits == 1 ? " cell holds" : " cells hold") +
+           " colours no one sees, but rewriting them packs no smaller; nothing changed\n";
   if (asked)
     return "same look: " + cells + " changed (colours no one sees, with " + mode + "): " + before + " before, " +
            after + " after, " + saved + "\n";

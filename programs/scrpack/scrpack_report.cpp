@@ -88,9 +88,9 @@ std::string InputLines(const InputFacts& input, const ScreenCensus& census) {
   if (input.rowsScrolledOff > 0)
     text += "note: the display scrolled " + Plural(static_cast<std::size_t>(input.rowsScrolledOff), "row", "rows") +
             " off the top; the screen holds the last 25 rows shown, not the top of the art\n";
-  text += "screen: " + std::to_string(census.characters.distinct) + " distinct characters, " +
-          std::to_string(census.attributes.distinct) + " distinct attributes (" +
-          std::to_string(census.bytes.distinct) + " distinct bytes)\n";
+  text += "screen: " + Plural(static_cast<std::size_t>(census.characters.distinct), "distinct character", "distinct characters") +
+          ", " + Plural(static_cast<std::size_t>(census.attributes.distinct), "distinct attribute", "distinct attributes") +
+          " (" + Plural(static_cast<std::size_t>(census.bytes.distinct), "distinct byte", "distinct bytes") + ")\n";
   return text;
 }
 

@@ -62,8 +62,8 @@ std::string UnpackSummaryText(std::int64_t bytesIn, const DecodeCounts& counts) 
   return std::string("Done.") + kEol +
          Format("Run tokens              %12" PRId64, counts.runTokens) + kEol +
          Format("Index tokens            %12" PRId64, counts.indexTokens) + kEol +
-         Format("Total %" PRId64 " bytes unpacked to %" PRId64 " bytes.", bytesIn,
-                counts.bytesOut) +
+         Format("Total %" PRId64 " %s unpacked to %" PRId64 " %s.", bytesIn, bytesIn == 1 ? "byte" : "bytes",
+                counts.bytesOut, counts.bytesOut == 1 ? "byte" : "bytes") +
          kEol;
 }
 

@@ -141,6 +141,19 @@ bool RefusesName(const std::string& name, const char* role) {
 }  // namespace
 
 int RunVarnox(int argumentCount, const char* const* arguments) {
+  // Only as the whole command line: with two arguments every word is a file name, and any other
+  // command line gets the usage it always got.
+  if (argumentCount == 1) {
+    const std::string option = arguments[0];
+    if (option == "-h" || option == "--help") {
+      platform::ConsoleWrite(HelpText());
+      return 0;
+    }
+    if (option == "--version") {
+      platform::ConsoleWrite(VersionText());
+      return 0;
+    }
+  }
   platform::ConsoleWrite(BannerText());
   if (argumentCount != 2) {
     platform::ConsoleWrite(UsageText());

@@ -80,14 +80,14 @@ int RunPass(VarnoxRun& run, const PassPlan& plan, PassSizes& sizes) {
     return stop(StopOnFileError(plan.number, Place::kInputSize, FileOp::kSize, e, plan.inputName));
   if (plan.expectedSize >= 0 && passSize != plan.expectedSize) {
     return stop(StopOnChangedInput(Quoted(plan.inputName) + " changed during the run: it was " +
-                                   std::to_string(plan.expectedSize) + " bytes, now " +
-                                   std::to_string(passSize)));
+                                   std::to_string(plan.expectedSize) + (plan.expectedSize == 1 ? " byte" : " bytes") +
+                                   ", now " + std::to_string(passSize)));
   }
 
   const auto changedWhileRead = [&](std::int64_t position) {
     return stop(StopOnChangedInput(
         Quoted(plan.inputName) + " changed while it was read: it measured " +
-        std::to_string(passSize) + " bytes, but its bytes ended or went on at offset " +
+        std::to_string(passSize) + (passSize == 1 ? " byte" : " bytes") + ", but its bytes ended or went on at offset " +
         std::to_string(position) + " (a file that grows or shrinks, or no plain file)"));
   };
 

@@ -28,6 +28,27 @@ std::string BannerText() {
 
 std::string UsageText() { return Line("Usage: VARNOX [InputFile]  [OutputFile]") + Line(""); }
 
+std::string HelpText() {
+  std::string text;
+  for (const char* line : {
+           "Usage: varnox INPUT OUTPUT",
+           "       varnox -h | --help | --version",
+           "",
+           "Packs INPUT, a file of at most 12 distinct byte values, into OUTPUT, a bitstream of",
+           "4-, 10- and 12-bit codes. The values go to Dict.bin and the codes of the first pass",
+           "to temp.cmp, both in the current folder; unvarnox gives the bytes back.",
+           "",
+           "Exit codes: 0 packed; 1 wrong arguments or a refused name; 2, 3, 4, 5, 100, 101,",
+           "203 a file operation failed (the DOS error number of the run-time error line);",
+           "8 more than 12 distinct values (only Dict.bin is written); 9 a file changed under",
+           "the run. The manual: man varnox.",
+       })
+    text += Line(line);
+  return text;
+}
+
+std::string VersionText() { return Line(std::string("varnox ") + ZARN_VERSION); }
+
 std::string DictionarySizeText(std::int64_t dictionarySize) {
   return Line("") + Line(Format("Dictionary size is %" PRId64 " bytes.", dictionarySize)) +
          Line("Dictionary saved to file Dict.bin") + Line("") +

@@ -11,6 +11,8 @@ namespace varnox {
 
 std::string BannerText();
 std::string UsageText();
+std::string HelpText();     // -h and --help, the whole command line
+std::string VersionText();  // --version, the whole command line
 std::string DictionarySizeText(std::int64_t dictionarySize);  // from the empty line after pass 1
 std::string DictionaryTooLargeText();
 std::string FillText(int fillBits);  // the line about the last byte of the output

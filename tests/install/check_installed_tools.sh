@@ -4,13 +4,14 @@
 # installed program runs on an installed sample, in a scratch folder of the system's temp
 # folder, with nothing on its PATH but the installed bin/ and the system's; the manuals are
 # linted when a linter is given.
-#   check_installed_tools.sh prefix|deb BUILD_DIR VERSION "PROGRAM..." [MANDOC] [GROFF] [NASM]
+# Every manual is dated the release's date.
+#   check_installed_tools.sh prefix|deb BUILD_DIR VERSION "PROGRAM..." [MANDOC] [GROFF] [NASM] [RELEASE_DATE]
 set -euo pipefail
 fail() {
   echo "check_installed_tools: $*" >&2
   exit 1
 }
-[ $# -ge 4 ] || fail "usage: check_installed_tools.sh prefix|deb BUILD_DIR VERSION \"PROGRAM...\" [MANDOC] [GROFF] [NASM]"
+[ $# -ge 4 ] || fail "usage: check_installed_tools.sh prefix|deb BUILD_DIR VERSION \"PROGRAM...\" [MANDOC] [GROFF] [NASM] [RELEASE_DATE]"
 mode=$1
 build=$2
 version=$3
@@ -19,7 +20,10 @@ read -r -a programs <<<"$4"
 mandoc=${5:-}
 groff=${6:-}
 nasm=${7:-}
+release_date=${8:-}
 
+# The documents are the project's own, beside this script.
+source=$(cd "$(dirname "$0")/../.." && pwd) || fail "cannot find the project folder"
 scratch=$(mktemp -d) || fail "cannot create a scratch folder"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -35,10 +39,11 @@ case $mode in
     debs=("$scratch"/package/*.deb)
     [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
     deb=${debs[0]}
-    info=$(dpkg-deb -f "$deb" Package Version Depends) || fail "dpkg-deb cannot read $deb"
+    info=$(dpkg-deb -f "$deb" Package Version Depends Suggests) || fail "dpkg-deb cannot read $deb"
     grep -qx "Package: zarn-tools" <<<"$info" || fail "the package is not named zarn-tools: $info"
     grep -qx "Version: $version" <<<"$info" || fail "the package is not version $version: $info"
     grep -q "^Depends: .*libc6" <<<"$info" || fail "the package declares no dependency on libc6: $info"
+    grep -qx "Suggests: nasm, dosbox" <<<"$info" || fail "the package does not suggest nasm and dosbox: $info"
     echo "$info"
     dpkg-deb -x "$deb" "$scratch/unpacked" || fail "dpkg-deb -x $deb failed"
     # Every shared library a packaged program loads must come from a declared package.
@@ -71,11 +76,30 @@ case $mode in
 esac
 
 share=$root/share/zarn-tools
-for file in unpack86/varnox_unpack.asm unpack86/varnox_unpack_fast.asm unpack86/varnox_unpack_segments.asm \
-  unpack86/demo.asm samples/picture.bin samples/scrgrab-demo.ans samples/bbs-menu.ans samples/logo-art.ans; do
+for file in samples/picture.bin samples/scrgrab-demo.ans samples/bbs-menu.ans samples/logo-art.ans; do
   [ -f "$share/$file" ] || fail "share/zarn-tools/$file is not installed"
 done
-[ -f "$root/share/doc/zarn-tools/FORMAT.md" ] || fail "share/doc/zarn-tools/FORMAT.md is not installed"
+for document in "$source"/docs/*.md; do
+  [ -f "$root/share/doc/zarn-tools/$(basename "$document")" ] ||
+    fail "share/doc/zarn-tools/$(basename "$document") is not installed"
+done
+# Every routine and example a document names, as the documents name them: each NAME.asm they
+# give that is a file of the project's 8086 code (unpack86/) or of a program's DOS side
+# (programs/P/) is installed as share/zarn-tools/unpack86/NAME.asm or share/zarn-tools/P/NAME.asm.
+# Other names are the user's own files (IMAGE.ASM, intro.asm) or the benchmarks'.
+named=$(grep -ohE '[A-Za-z0-9_]+\.asm\b' "$source"/README.md "$source"/docs/*.md "$source"/docs/man/*.1 | sort -u) ||
+  fail "the documents name no .asm file"
+shipped=0
+for name in $named; do
+  for file in "$source"/unpack86/"$name" "$source"/programs/*/"$name"; do
+    [ -f "$file" ] || continue
+    folder=$(basename "$(dirname "$file")")
+    [ -f "$share/$folder/$name" ] || fail "the documents name $name, but share/zarn-tools/$folder/$name is not installed"
+    shipped=$((shipped + 1))
+  done
+done
+# The routines of scrpack's layouts and the intro, at least, are among them.
+[ $shipped -ge 8 ] || fail "the documents name only $shipped of the installed routines and examples: $named"
 
 run=$scratch/run
 mkdir "$run" || fail "cannot create $run"
@@ -136,6 +160,29 @@ if [ -n "$nasm" ] && [ -f "$run/IMAGE.ASM" ] && [ -x "$root/bin/varnox" ]; then
   [ -s "$run/DEMO.COM" ] || fail "no DEMO.COM from the installed demo.asm"
 fi
 
+# The intro of the manual and the README, from the installed example around what the installed
+# scrpack wrote; and scrpack's routines included by hand from the installed folder, as
+# UNPACK86.md shows them.
+if [ -n "$nasm" ] && [ -f "$run/art.inc" ]; then
+  cp "$share/scrpack/intro_example.asm" "$run/intro.asm" || fail "cannot copy the installed intro_example.asm"
+  (cd "$run" && "$nasm" -f bin -o INTRO.COM intro.asm) || fail "nasm could not assemble the installed intro_example.asm"
+  [ -s "$run/INTRO.COM" ] || fail "no INTRO.COM from the installed intro_example.asm"
+  for routine in "screen_lz_unpack 1" "screen_lz_unpack_planes 2" "screen_model_unpack"; do
+    read -r entry stride <<<"$routine"
+    {
+      echo "org 100h"
+      echo "mov si, screen"
+      echo "call $entry"
+      echo "ret"
+      [ -z "$stride" ] || echo "%assign SCREEN_LZ_STRIDE $stride"
+      echo "%include \"${entry%_planes}.asm\""
+      echo "screen: db 0"
+    } >"$run/byhand.asm"
+    (cd "$run" && "$nasm" -f bin -I "$share/unpack86/" -o byhand.com byhand.asm) ||
+      fail "nasm could not assemble $entry from the installed ${entry%_planes}.asm"
+  done
+fi
+
 # The manuals: mandoc reports nothing but the cross references to the other tools' manuals,
 # which it looks for in the system's own manual folder only; groff reports nothing at all.
 if [ -n "$mandoc" ]; then
@@ -148,6 +195,10 @@ if [ -n "$mandoc" ]; then
   done
 fi
 for program in "${programs[@]}"; do
+  if [ -n "$release_date" ]; then
+    dated=$(sed -n 's/^\.Dd //p' "$root/share/man/man1/$program.1")
+    [ "$dated" = "$release_date" ] || fail "$program.1 is dated '$dated', not the release's $release_date"
+  fi
   for section in SYNOPSIS FILES "EXIT STATUS" EXAMPLES; do
     grep -qE "^\.S[hH] \"?$section" "$root/share/man/man1/$program.1" || fail "$program.1 has no $section section"
   done

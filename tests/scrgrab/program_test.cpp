@@ -107,6 +107,42 @@ TEST(ProgramTest, NameEndsAtACommaAndKeepsBlanks) {
   EXPECT_EQ(Text(result.out), "B");
 }
 
+struct OptionCase {
+  const char* label;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string out; // standard output exactly
+  std::vector<std::string> files; // what the folder holds afterwards
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.label; }
+
+class OptionTest : public testing::TestWithParam<OptionCase> {};
+
+// -h, --help and --version answer only as the whole command line; any other command line is the
+// command tail it always was, its first word the file's name.
+TEST_P(OptionTest, AnswersOnlyAsTheWholeCommandLine) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "--help", ToBytes("A"s));
+  const auto result = Scrgrab(dir, GetParam().args);
+  EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err;
+  EXPECT_EQ(Text(result.out), GetParam().out);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir.path())) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeCommandLine, OptionTest,
+    testing::Values(
+        OptionCase{"ShortHelp", {"-h"}, 0, Text(ReadFileBytes(scrgrab_test::TestData("scrgrab_help.txt"))), {"--help"}},
+        OptionCase{"Help", {"--help"}, 0, Text(ReadFileBytes(scrgrab_test::TestData("scrgrab_help.txt"))), {"--help"}},
+        OptionCase{"Version", {"--version"}, 0, "scrgrab "s + SCRGRAB_VERSION + "\r\n", {"--help"}},
+        OptionCase{"HelpWithAnotherWord", {"--help", "x"}, 3, kErrorMessage, {"--help"}},
+        OptionCase{"AFileNamedLikeAnOption", {"./--help"}, 0, "A", {"--help", "IMAGE.ASM"}}),
+    [](const testing::TestParamInfo<OptionCase>& tp) { return std::string(tp.param.label); });
+
 struct NoInputCase {
   const char* label;
   std::vector<std::string> args;
@@ -423,10 +459,10 @@ TEST_P(TerminalPreviewProgramTest, DrawsWhatTheTerminalCanShow) {
 }
 
 std::string CutNote(int columns, int lines, int shownColumns, int shownRows) {
-  return "scrgrab: the terminal is " + std::to_string(columns) + " columns wide and " + std::to_string(lines) +
-         " lines high, smaller than the 80x25 screen: the picture is cut to its first " +
-         std::to_string(shownColumns) + " columns and " + std::to_string(shownRows) +
-         " rows; IMAGE.ASM holds the whole screen\n";
+  const auto counted = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+  return "scrgrab: the terminal is " + counted(columns, "column") + " wide and " + counted(lines, "line") +
+         " high, smaller than the 80x25 screen: the picture is cut to its first " +
+         counted(shownColumns, "column") + " and " + counted(shownRows, "row") + "; IMAGE.ASM holds the whole screen\n";
 }
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -438,6 +474,9 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"Larger", {132, 50, {}}, {80, 25, true}, ""},
         TerminalCase{"SixtyColumns", {60, 25, {}}, {60, 25, true}, CutNote(60, 25, 60, 25)},
         TerminalCase{"TwentyLines", {100, 20, {}}, {80, 20, true}, CutNote(100, 20, 80, 20)},
+        TerminalCase{"OneColumnOneLine", {1, 1, {}}, {1, 1, true},
+                     "scrgrab: the terminal is 1 column wide and 1 line high, smaller than the 80x25 screen: "
+                     "the picture is cut to its first 1 column and 1 row; IMAGE.ASM holds the whole screen\n"},
         TerminalCase{"NoColor", {80, 25, Environment{{"NO_COLOR", "1"}}}, {80, 25, false}, ""},
         TerminalCase{"EmptyNoColorKeepsTheColours", {80, 25, Environment{{"NO_COLOR", ""}}}, {80, 25, true}, ""},
         TerminalCase{"SixtyColumnsAndNoColor", {60, 25, Environment{{"NO_COLOR", "yes"}}}, {60, 25, false},

@@ -22,7 +22,7 @@ struct SauceCase {
   const char* label;
   std::vector<std::uint8_t> content;
   bool found;
-  std::string noteStart;  // the note begins so (empty: no note)
+  std::string note;  // the whole note (empty: none)
   bool ice = false;
   std::size_t comments = 0;
 };
@@ -86,19 +86,29 @@ const SauceCase kCases[] = {
     {"IceOff", WithRecord(kArt, Fields{}), true, ""},
     {"IceOn", WithRecord(kArt, Ice()), true, "", true},
     {"CommentBlock", WithRecord(kArt, Commented()), true, "", false, 2},
-    {"WrongCommentCount", WithRecord(kArt, WrongCount()), false, "a malformed SAUCE record (it counts 3"},
-    {"CountWithoutBlock", WithRecord(kArt, CountWithoutBlock()), false, "a malformed SAUCE record (it counts 1"},
+    {"WrongCommentCount", WithRecord(kArt, WrongCount()), false,
+     "a malformed SAUCE record (it counts 3 comment lines, but no comment block of that size stands before it); none taken"},
+    {"CountWithoutBlock", WithRecord(kArt, CountWithoutBlock()), false,
+     "a malformed SAUCE record (it counts 1 comment line, but no comment block of that size stands before it); none taken"},
     {"CountWithoutBlockAfterLongArt", WithRecord(kLongArt, CountWithoutBlock()), false,
-     "a malformed SAUCE record (it counts 1"},
-    {"TruncatedRecord", Cut(WithRecord(kArt, Fields{}), 20), false, "a SAUCE record cut short (108 of 128"},
-    {"RecordOfAShortFile", Cut(WithRecord("", Fields{}), 30), false, "a SAUCE record cut short (98 of 128"},
+     "a malformed SAUCE record (it counts 1 comment line, but no comment block of that size stands before it); none taken"},
+    {"TruncatedRecord", Cut(WithRecord(kArt, Fields{}), 20), false, "a SAUCE record cut short (108 of 128 bytes); none taken"},
+    {"RecordOfAShortFile", Cut(WithRecord("", Fields{}), 30), false, "a SAUCE record cut short (98 of 128 bytes); none taken"},
     {"ShortFileWithoutRecord", Bytes("SAUCE"), false, ""},
-    {"WrongVersion", Changed(WithRecord(kArt, Fields{}), 128 - 6, '1'), false, "a malformed SAUCE record (its version"},
-    {"MalformedDate", WithRecord(kArt, BadDate()), false, "a malformed SAUCE record (its date"},
-    {"ControlBytesInDate", WithRecord(kArt, ControlBytesInDate()), false, "a malformed SAUCE record (its date"},
-    {"ControlByteInTitle", Changed(WithRecord(kArt, Fields{}), 128 - 8, 0x07), false, "a malformed SAUCE record (its title"},
-    {"UnknownDataType", Changed(WithRecord(kArt, Fields{}), 128 - 94, 9), false, "a malformed SAUCE record (its data type"},
-    {"FontNameNotZeroPadded", Changed(WithRecord(kArt, Fields{}), 1, 'x'), false, "a malformed SAUCE record (its font name"},
+    {"WrongVersion", Changed(WithRecord(kArt, Fields{}), 128 - 6, '1'), false,
+     "a malformed SAUCE record (its version is 30h 31h, not '00'); none taken"},
+    {"MalformedDate", WithRecord(kArt, BadDate()), false,
+     "a malformed SAUCE record (its date is '1996-4-1', not a date CCYYMMDD); none taken"},
+    {"ControlBytesInDate", WithRecord(kArt, ControlBytesInDate()), false, 
+     "a malformed SAUCE record (its date holds the control byte 01h at its byte 5); none taken"},
+    {"ControlByteInTitle", Changed(WithRecord(kArt, Fields{}), 128 - 8, 0x07), false,
+     "a malformed SAUCE record (its title holds the control byte 07h at its byte 2); none taken"},
+    {"ZeroInTheAuthor", Changed(WithRecord(kArt, Fields{}), 128 - 43, 0x00), false,
+     "a malformed SAUCE record (its author holds a zero at its byte 2, before the end of its text); none taken"},
+    {"UnknownDataType", Changed(WithRecord(kArt, Fields{}), 128 - 94, 9), false,
+     "a malformed SAUCE record (its data type is 9, above the highest, 8); none taken"},
+    {"FontNameNotZeroPadded", Changed(WithRecord(kArt, Fields{}), 1, 'x'), false,
+     "a malformed SAUCE record (its font name is followed by bytes other than zeros); none taken"},
 };
 
 class SauceTable : public testing::TestWithParam<SauceCase> {};
@@ -107,11 +117,7 @@ TEST_P(SauceTable, FindsTheRecordOrSaysWhyNot) {
   const SauceCase& c = GetParam();
   const SauceRecord r = ReadSauceRecord(c.content);
   EXPECT_EQ(r.found, c.found);
-  if (c.noteStart.empty()) {
-    EXPECT_EQ(r.note, "");
-  } else {
-    EXPECT_EQ(r.note.substr(0, c.noteStart.size()), c.noteStart) << r.note;
-  }
+  EXPECT_EQ(r.note, c.note);
   EXPECT_EQ(dos_console::SauceAsksForIceColours(r), c.ice);
   if (!c.found) return;
   EXPECT_EQ(r.title, "Blue Hour");

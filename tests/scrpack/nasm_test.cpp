@@ -445,11 +445,99 @@ TEST(Include, AdaptiveScreensShareOneRoutine) {
   EXPECT_NE(moved, all);
 }
 
+// An intro keeps its own names: every name a screen's .inc defines, in every layout and both lz
+// orders, is the screen's label or one of its routines' (the routine itself or a name local to
+// it), NASM's map of the program says; and an intro that defines names the routines could well
+// have used for their own (a frame's offsets, tables) assembles beside all of them.
+TEST(Include, EveryNameTheIncludesDefineIsTheScreensOrTheirRoutines) {
+  SKIP_WITHOUT_NASM();
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "logo-art.ans", dir.path() / "logo.ans");
+  const struct {
+    const char* base;
+    const char* input;
+    const char* layout;
+  } screens[] = {{"inter", "art.ans", "interleaved"}, {"planes", "art.ans", "planes"},
+                 {"segs", "logo.ans", "segments"},    {"lz", "art.ans", "lz"},
+                 {"lzplanes", "logo.ans", "lz"},      {"model", "art.ans", "model"},
+                 {"adapt", "art.ans", "adaptive"}};
+  std::string program = "[map symbols names.map]\norg 100h\n";
+  const char* own[] = {"F_BITS", "F_RANGE", "F_CSEG", "F_CODE",  "F_SI",   "F_SIZE",  "F_START",
+                       "F_SCR",  "F_SP",    "F_SS",   "F_P",     "F_DESC", "F_END",   "F_C0",
+                       "F_MASK", "F_ERR",   "F_SET",  "F_PLANE", "F_RET",  "F_LOCALS", "SMU_ST",
+                       "SMU_SQ", "SMU_SQ0", "SMU_WT", "SMU_BASE", "SMU_SLOT", "SMU_STR", "SMU_TOP",
+                       "plane",  "token",   "count",  "put",     "done",   "stream",  "table"};
+  for (const char* name : own) program += std::string(name) + " equ 1\n";
+  for (const auto& s : screens) {
+    const auto r = RunScrpack(dir.path(), {s.input, "-o", s.base, "-l", s.layout});
+    ASSERT_EQ(r.exitCode, 0) << s.base << ": " << r.err;
+    program += std::string("call ") + s.base + "_unpack\n";
+  }
+  program += "ret\n";
+  for (const auto& s : screens) program += std::string("%include \"") + s.base + ".inc\"\n";
+  WriteText(dir.path() / "intro.asm", program);
+  std::string log;
+  ASSERT_EQ(Assemble(dir.path(), {"-o", "intro.com", "intro.asm"}, log), 0) << log;
+
+  const char* routines[] = {"varnox_unpack", "varnox_unpack_stride2", "varnox_unpack_segments",
+                            "screen_lz_unpack", "screen_lz_unpack_planes", "screen_model_unpack",
+                            "screen_adaptive_unpack"};
+  const auto ours = [&](const std::string& name) {
+    if (std::find(std::begin(own), std::end(own), name) != std::end(own)) return true;
+    for (const auto& s : screens)
+      if (name.starts_with(std::string(s.base) + "_")) return true;
+    for (const std::string routine : routines)
+      if (name == routine || name.starts_with(routine + ".")) return true;
+    return false;
+  };
+  // The map lists a symbol a line, its name last, after the "Value"/"Virtual" heading lines.
+  const std::string map = ReadText(dir.path() / "names.map");
+  std::size_t names = 0;
+  bool inTable = false;
+  std::size_t start = 0;
+  while (start < map.size()) {
+    std::size_t end = map.find('\n', start);
+    if (end == std::string::npos) end = map.size();
+    const std::string line = map.substr(start, end - start);
+    start = end + 1;
+    if (line.starts_with("Value") || line.starts_with("Real")) {
+      inTable = true;
+      continue;
+    }
+    if (line.empty() || line.starts_with("--")) {
+      inTable = false;
+      continue;
+    }
+    if (!inTable) continue;
+    const std::string name = line.substr(line.find_last_of(' ') + 1);
+    ++names;
+    EXPECT_TRUE(ours(name)) << "the includes define " << name << ", which is neither a screen's nor a routine's";
+  }
+  EXPECT_GT(names, 60u) << "the map lists the names:\n" << map;
+  // The preprocessor's names too: the guards and the routines' own settings.
+  for (const auto& s : screens) {
+    const std::string inc = ReadText(dir.path() / (std::string(s.base) + ".inc"));
+    for (const char* directive : {"\n%define ", "\n%assign ", "\n%xdefine ", "\n%macro "}) {
+      for (std::size_t at = inc.find(directive); at != std::string::npos; at = inc.find(directive, at + 1)) {
+        const std::size_t from = at + std::string(directive).size();
+        const std::string name = inc.substr(from, inc.find_first_of(" \n", from) - from);
+        EXPECT_TRUE(name.starts_with("VARNOX_UNPACK") || name.starts_with("SCREEN_LZ_") ||
+                    name.starts_with("SCREEN_MODEL_") || name.starts_with("SCREEN_ADAPTIVE_"))
+            << s.base << ".inc defines " << name;
+      }
+    }
+  }
+}
+
 TEST(Include, TheReadmeIntroIsTheExampleAndAssembles) {
   const std::string example = ReadText(scrpack_test::SourceRoot() / "programs" / "scrpack" / "intro_example.asm");
   ASSERT_FALSE(example.empty());
   EXPECT_NE(ReadText(scrpack_test::SourceRoot() / "README.md").find("```nasm\n" + example + "```\n"), std::string::npos)
       << "the README shows programs/scrpack/intro_example.asm as it is";
+  EXPECT_NE(ReadText(scrpack_test::SourceRoot() / "docs" / "man" / "scrpack.1").find(".Bd -literal -offset indent\n" + example + ".Ed\n"),
+            std::string::npos)
+      << "the manual shows programs/scrpack/intro_example.asm as it is";
   SKIP_WITHOUT_NASM();
   ScratchDir dir;
   fs::copy_file(Sample(), dir.path() / "art.ans");

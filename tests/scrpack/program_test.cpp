@@ -45,7 +45,7 @@ TEST(Program, HelpAndVersion) {
   }
   const auto r = RunScrpack(dir.path(), {"--version"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.out, "scrpack 1.0\n");
+  EXPECT_EQ(r.out, std::string("scrpack ") + SCRPACK_VERSION + "\n") << "the package's version";
   EXPECT_TRUE(FolderListing(dir.path()).empty());
 }
 
@@ -209,6 +209,16 @@ TEST(Program, SaysWhenTheDisplayScrolled) {
   EXPECT_NE(r.out.find("\nnote: the display scrolled 6 rows off the top; the screen holds the last 25 rows "
                        "shown, not the top of the art\n"),
             std::string::npos)
+      << r.out;
+}
+
+// Counts of one are said in the singular.
+TEST(Program, SaysOneDistinctCharacterInTheSingular) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "blank.bin", ScreenOf(" ", "\x07"));
+  const auto r = RunScrpack(dir.path(), {"blank.bin", "-l", "lz"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nscreen: 1 distinct character, 1 distinct attribute (2 distinct bytes)\n"), std::string::npos)
       << r.out;
 }
 

@@ -83,6 +83,42 @@ TEST_F(Scratch, WrongArgumentCountShowsUsageAndTouchesNothing) {
   }
 }
 
+struct OptionCase {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string out;  // standard output exactly
+};
+
+class Options : public Scratch, public ::testing::WithParamInterface<OptionCase> {};
+
+// -h, --help and --version only as the whole command line; beside other words they count as
+// arguments, and a wrong count gets the usage it always got.
+TEST_P(Options, AnswerOnlyAsTheWholeCommandLineAndTouchNothing) {
+  WriteBytes(Path("a"), kMixed);
+  const Outcome o = Run(GetParam().args);
+  EXPECT_EQ(o.exitCode, GetParam().exitCode);
+  EXPECT_EQ(o.out, GetParam().out);
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(Files(), std::vector<std::string>{"a"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WholeCommandLine, Options,
+    ::testing::Values(OptionCase{{"-h"}, 0, Golden("varnox_help.txt")},
+                      OptionCase{{"--help"}, 0, Golden("varnox_help.txt")},
+                      OptionCase{{"--version"}, 0, std::string("varnox ") + VARNOX_VERSION + "\r\n"},
+                      OptionCase{{"--help", "a", "b"}, 1, Golden("usage.txt")},
+                      OptionCase{{"-h", "--version", "a"}, 1, Golden("usage.txt")}));
+
+// With two arguments both are file names, also one that looks like an option.
+TEST_F(Scratch, AnOptionBesideAnotherArgumentIsAFileName) {
+  WriteBytes(Path("--help"), kMixed);
+  const Outcome o = Run({"--help", "--version"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.out, Golden("mixed.txt"));
+  EXPECT_EQ(ReadBytes(Path("--version")), Bytes({0xC0, 0x84, 0x8B, 0xEF}));
+}
+
 TEST_F(Scratch, ThirteenValuesStopAfterTheDictionary) {
   Bytes input;
   for (std::uint8_t v = 0; v < 13; ++v) input.insert(input.end(), 3, static_cast<std::uint8_t>(v * 7));

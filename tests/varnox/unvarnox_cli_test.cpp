@@ -63,6 +63,15 @@ TEST_F(Unvarnox, UnpacksWhatVarnoxPackedAndPrintsOnlyTheSummary) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"Dict.bin", "pic.bin", "pic.vnx"}));
 }
 
+// One of a count is said in the singular: the one byte of an empty picture's stream.
+TEST_F(Unvarnox, SaysOneByteInTheSingular) {
+  Pack({}, "empty.vnx");
+  const Outcome o = Unpack({"empty.vnx", "empty.bin"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_EQ(o.out, "Done.\r\nRun tokens                         0\r\nIndex tokens                       0\r\n"
+                   "Total 1 byte unpacked to 0 bytes.\r\n");
+}
+
 TEST_F(Unvarnox, RoundTripsThroughBothPrograms) {
   const std::vector<std::pair<std::string, FileBytes>> inputs = {
       {"empty", {}},
