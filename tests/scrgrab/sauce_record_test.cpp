@@ -99,7 +99,7 @@ const SauceCase kCases[] = {
      "a malformed SAUCE record (its version is 30h 31h, not '00'); none taken"},
     {"MalformedDate", WithRecord(kArt, BadDate()), false,
      "a malformed SAUCE record (its date is '1996-4-1', not a date CCYYMMDD); none taken"},
-    {"ControlBytesInDate", WithRecord(kArt, ControlBytesInDate()), false, 
+    {"ControlBytesInDate", WithRecord(kArt, ControlBytesInDate()), false,
      "a malformed SAUCE record (its date holds the control byte 01h at its byte 5); none taken"},
     {"ControlByteInTitle", Changed(WithRecord(kArt, Fields{}), 128 - 8, 0x07), false,
      "a malformed SAUCE record (its title holds the control byte 07h at its byte 2); none taken"},
