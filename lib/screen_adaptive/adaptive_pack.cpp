@@ -5,16 +5,15 @@
 namespace screen_adaptive {
 namespace {
 
-// Offsets in reach of the parse: every cell of a 25-row screen and a little more; a taller
-// piece is packed in linear time per cell with matches up to this far back.
-constexpr std::size_t kWindow = 4096;
-// The parses tried: a screen gains a little from each of ten (0.4 % from six to sixteen); a tall
-// piece takes long each.
+// Offsets reach every cell of the piece: in a set of screens the pieces four or more screens
+// back are still matched (16 real screens one under the other: 4 % smaller than with 4096 cells
+// in reach, no smaller with a bound anywhere from 8192 cells on).
+constexpr std::size_t kWindow = kMaxScreenBytes / kCellBytes;
+// The parses tried: a screen gains a little from each of ten (0.4 % from six to sixteen), and so
+// does a tall piece (1 % from four to ten on 400 rows, about 70 ms a parse).
 constexpr int kMostParses = 10;
-constexpr int kMostTallParses = 4;
 // A screen whose parses stop gaining is done after three in a row.
 constexpr int kMostFruitless = 3;
-constexpr std::size_t kScreenBytes = 4000;
 
 struct Coder {
   Table table = StartTable();
@@ -89,9 +88,8 @@ PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
   PackedScreen packed;
   if (!IsScreenSize(screen.size())) return packed;
   Costs costs = StartCosts();
-  const int parses = screen.size() <= kScreenBytes ? kMostParses : kMostTallParses;
   int fruitless = 0;  // parses in a row that gained nothing
-  for (int parse = 0; parse < parses && fruitless < kMostFruitless; ++parse) {
+  for (int parse = 0; parse < kMostParses && fruitless < kMostFruitless; ++parse) {
     double reckoned = 0;
     std::vector<Token> tokens = Parse(screen, costs, kWindow, &reckoned);
     const std::vector<Decision> decisions = CodeTokens(screen, tokens);
