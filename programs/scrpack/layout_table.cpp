@@ -2,6 +2,8 @@
 // of its .inc's header and, for lz, its report line.
 #include "layout_table.h"
 
+#include <cstdint>
+
 #include "com_builder.h"
 #include "scrpack_report.h"
 
@@ -126,23 +128,23 @@ std::string AdaptiveNotes(const LayoutResult& result) {
 
 constexpr LayoutEntry kLayoutTable[] = {
     {Layout::kInterleaved, "interleaved", "one stream, at most 12 distinct bytes",
-     PackInterleaved, VerifyVarnoxStreams, InterleavedRoutines, 0, OneStreamCallCode, AppendCalls,
+     PackInterleaved, VerifyVarnoxStreams, InterleavedRoutines, 0, 39, OneStreamCallCode, AppendCalls,
      EndOfLine, InterleavedNotes, IncludeCalls, VarnoxStreamsReportLine, ScreenBytesToChange, nullptr},
     {Layout::kPlanes, "planes", "characters and attributes, at most 12 each",
-     PackPlanes, VerifyVarnoxStreams, PlanesRoutines, 0, TwoPlanesCallCode, AppendCalls,
+     PackPlanes, VerifyVarnoxStreams, PlanesRoutines, 0, 47, TwoPlanesCallCode, AppendCalls,
      EndOfLine, PlanesNotes, IncludeCalls, VarnoxStreamsReportLine, PlaneValuesToChange, nullptr},
     {Layout::kSegments, "segments", "each plane in segments of at most 12 values\n(every screen fits)",
-     PackSegments, VerifyVarnoxStreams, SegmentsRoutines, 0, SegmentsTableCallCode, AppendSegments,
+     PackSegments, VerifyVarnoxStreams, SegmentsRoutines, 0, 47, SegmentsTableCallCode, AppendSegments,
      EndOfLine, SegmentsNotes, IncludeSegments, SegmentsReportLine, nullptr, SegmentTable},
     {Layout::kLz, "lz", "one LZ stream (every screen fits)",
-     PackLzRows, VerifyLzRows, LzRoutines, 0, FallThroughCallCode, AppendFallThrough,
+     PackLzRows, VerifyLzRows, LzRoutines, 0, 20, FallThroughCallCode, AppendFallThrough,
      LzTitle, LzNotes, IncludeFallThrough, LzReportLine, nullptr, TheStream},
     {Layout::kModel, "model",
      "one context-mixing stream (every screen\nfits; its unpacker takes 80 KiB of memory\nafter the program's 64 KiB)",
-     PackModelRows, VerifyModelRows, ModelRoutines, kModelMemoryBytes, FallThroughCallCode, AppendFallThrough,
+     PackModelRows, VerifyModelRows, ModelRoutines, kModelMemoryBytes, 2430, FallThroughCallCode, AppendFallThrough,
      ModelTitle, ModelNotes, IncludeFallThrough, OneStreamReportLine, nullptr, TheStream},
     {Layout::kAdaptive, "adaptive", "one LZ stream whose every bit adapts\n(every screen fits)",
-     PackAdaptiveRows, VerifyAdaptiveRows, AdaptiveRoutines, 0, FallThroughCallCode, AppendFallThrough,
+     PackAdaptiveRows, VerifyAdaptiveRows, AdaptiveRoutines, 0, 78, FallThroughCallCode, AppendFallThrough,
      AdaptiveTitle, AdaptiveNotes, IncludeFallThrough, OneStreamReportLine, nullptr, TheStream},
 };
 
@@ -162,12 +164,33 @@ std::span<const LayoutEntry> LayoutEntries() { return kLayoutTable; }
 
 std::string_view LayoutName(Layout layout) { return EntryOf(layout).name; }
 
-const LayoutResult* SmallestFitOf(const std::vector<LayoutResult>& results, bool rawOnly) {
+namespace {
+
+const LayoutResult* Smallest(const std::vector<LayoutResult>& results, bool rawOnly, unsigned slowestMs) {
   const LayoutResult* best = nullptr;
-  for (const LayoutResult& r : results)
-    if (r.fits && (!rawOnly || EntryOf(r.layout).rawData != nullptr) && (best == nullptr || r.WholeBytes() < best->WholeBytes()))
+  for (const LayoutResult& r : results) {
+    const LayoutEntry& entry = EntryOf(r.layout);
+    if (r.fits && (!rawOnly || entry.rawData != nullptr) && entry.unpackMs <= slowestMs &&
+        (best == nullptr || r.WholeBytes() < best->WholeBytes()))
       best = &r;
+  }
   return best;
+}
+
+}  // namespace
+
+const LayoutResult* SmallestFitOf(const std::vector<LayoutResult>& results, bool rawOnly) {
+  return Smallest(results, rawOnly, kSlowestDefaultMs);
+}
+
+const LayoutResult* SmallestFitAtAnyTime(const std::vector<LayoutResult>& results, bool rawOnly) {
+  return Smallest(results, rawOnly, UINT32_MAX);
+}
+
+std::string UnpackTimeText(unsigned ms) {
+  if (ms < 1000) return "about " + std::to_string(ms) + " ms";
+  const unsigned tenths = (ms + 50) / 100;
+  return "about " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 std::optional<Layout> LayoutFromName(std::string_view name) {

@@ -53,6 +53,9 @@ struct LayoutEntry {
   // The bytes of memory the routine takes from CS + tables paragraphs on; 0: none beyond the
   // program's own.
   std::size_t memoryBytes;
+  // The routine's time for the 4000 bytes of a screen at DOSBox cycles=fixed 3000, in ms: the
+  // most it took on the real screens (docs/BENCHMARKS.md); a taller piece takes as much a screen.
+  unsigned unpackMs;
   // The screen's call code at address at for the streams' places; routine: the call code's
   // target. Its size must not depend on the addresses (it is reckoned with all of them 0).
   std::vector<std::uint8_t> (*callCode)(std::span<const StreamPlace> streams, std::uint16_t at, std::uint16_t routine);
@@ -79,8 +82,17 @@ struct LayoutEntry {
   std::vector<std::uint8_t> (*rawData)(const LayoutResult& result);
 };
 
-// The smallest whole among the results that fit and (rawOnly) have one stream of data.
+// The default leaves out a layout whose routine takes longer than this a screen: a viewer or an
+// intro would stay black that long.
+inline constexpr unsigned kSlowestDefaultMs = 1000;
+
+// The smallest whole among the results that fit, unpack within kSlowestDefaultMs a screen and
+// (rawOnly) have one stream of data.
 const LayoutResult* SmallestFitOf(const std::vector<LayoutResult>& results, bool rawOnly);
+// The same without the time's bound: what the default passed over when it is smaller.
+const LayoutResult* SmallestFitAtAnyTime(const std::vector<LayoutResult>& results, bool rawOnly);
+// "about 20 ms" or "about 2.4 s": a layout's time a screen, for the report and the .inc.
+std::string UnpackTimeText(unsigned ms);
 
 const LayoutEntry& EntryOf(Layout layout);
 std::span<const LayoutEntry> LayoutEntries();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout_packer.h"
+#include "layout_table.h"
 #include "tall_piece.h"
 
 namespace scrpack {
@@ -27,7 +28,7 @@ std::size_t ChosenWhole(std::span<const std::uint8_t> screen, std::optional<Layo
     const std::vector<LayoutResult> results = PackTallLayouts(screen);
     for (const LayoutResult& r : results)
       if (layout && r.layout == *layout) return r.fits ? r.WholeBytes() : 0;
-    const LayoutResult* chosen = SmallestFit(results);
+    const LayoutResult* chosen = SmallestFitOf(results, false);
     return chosen == nullptr ? 0 : chosen->WholeBytes();
   }
   if (layout) {
@@ -36,7 +37,7 @@ std::size_t ChosenWhole(std::span<const std::uint8_t> screen, std::optional<Layo
   }
   std::vector<LayoutResult> results;
   for (const Layout l : kLayouts) results.push_back(PackLayout(l, screen));
-  const LayoutResult* chosen = SmallestFit(results);
+  const LayoutResult* chosen = SmallestFitOf(results, false);
   return chosen == nullptr ? 0 : chosen->WholeBytes();
 }
 

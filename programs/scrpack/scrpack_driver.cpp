@@ -247,7 +247,7 @@ std::string EntryLine(const Options& options, const IncludeFacts& facts) {
 // With --raw the default chooses among the layouts of one stream; the note says when a smaller
 // one of more streams was passed over.
 std::string RawChoiceLine(const Options& options, const std::vector<LayoutResult>& results, const LayoutResult& chosen) {
-  const LayoutResult* smallest = SmallestFit(results);
+  const LayoutResult* smallest = SmallestFitOf(results, false);
   if (options.rawName.empty() || options.layout || smallest == nullptr || smallest == &chosen) return "";
   return "note: --raw takes the smallest layout whose data is one stream; " + std::string(LayoutName(smallest->layout)) +
          " would be " + std::to_string(smallest->WholeBytes()) + " bytes\n";
@@ -307,7 +307,8 @@ int RunTall(const Options& options, const OutputNames& names, const dos_console:
                                "; nothing written");
     return kExitDoesNotFit;
   }
-  report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size()) + RawChoiceLine(options, results, *chosen);
+  report += TallChoiceLines(*chosen, options.layout.has_value(), tall.bytes.size()) + RawChoiceLine(options, results, *chosen) +
+            SlowLayoutLine(results, *chosen, options.layout.has_value(), !options.rawName.empty());
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
     Say(options, report);
     Problem(InputName(options.input), "the packed piece does not unpack to its rows (" + fault + "); nothing written");
@@ -450,7 +451,8 @@ int Run(const Options& options) {
                                           : "the screen fits no layout; nothing written");
     return kExitDoesNotFit;
   }
-  report += ChoiceLines(*chosen, options.layout.has_value()) + RawChoiceLine(options, results, *chosen);
+  report += ChoiceLines(*chosen, options.layout.has_value()) + RawChoiceLine(options, results, *chosen) +
+            SlowLayoutLine(results, *chosen, options.layout.has_value(), !options.rawName.empty());
   if (const std::string fault = VerifyLayout(*chosen, packed); !fault.empty()) {
     Say(options, report);
     Problem(InputName(options.input), "the packed screen does not unpack to the screen (" + fault +

@@ -101,7 +101,33 @@ std::string LayoutLines(const std::vector<LayoutResult>& results, bool verbose) 
     text += "layout " + std::string(layout.name) + ": ";
     text += r.fits ? layout.reportLine(r, verbose) : "does not fit (" + r.whyNot + ")\n";
   }
+  std::vector<std::string> times;
+  for (const LayoutResult& r : results)
+    if (r.fits) times.push_back(std::string(LayoutName(r.layout)) + " " + UnpackTimeText(EntryOf(r.layout).unpackMs));
+  if (!times.empty()) text += "unpacking a screen at DOSBox cycles=fixed 3000: " + Join(times, ", ") + "\n";
   return text;
+}
+
+std::string SlowLayoutLine(const std::vector<LayoutResult>& results, const LayoutResult& chosen, bool forced,
+                           bool rawOnly) {
+  const LayoutEntry& entry = EntryOf(chosen.layout);
+  if (forced) {
+    const LayoutResult* byDefault = SmallestFitOf(results, rawOnly);
+    if (entry.unpackMs <= kSlowestDefaultMs || byDefault == nullptr) return "";
+    const std::size_t ours = chosen.WholeBytes(), theirs = byDefault->WholeBytes();
+    return "note: the default leaves " + std::string(entry.name) + " out (" + UnpackTimeText(entry.unpackMs) +
+           " a screen at DOSBox cycles=fixed 3000, over 1 s); its choice, " + std::string(LayoutName(byDefault->layout)) +
+           ", is " +
+           (theirs >= ours ? std::to_string(theirs - ours) + " bytes larger" : std::to_string(ours - theirs) + " bytes smaller") +
+           "\n";
+  }
+  const LayoutResult* smallest = SmallestFitAtAnyTime(results, rawOnly);
+  if (smallest == nullptr || smallest->WholeBytes() >= chosen.WholeBytes()) return "";
+  const LayoutEntry& slow = EntryOf(smallest->layout);
+  return "note: " + std::string(slow.name) + " would be " + std::to_string(chosen.WholeBytes() - smallest->WholeBytes()) +
+         " bytes smaller, but its routine takes " + UnpackTimeText(slow.unpackMs) +
+         " a screen at DOSBox cycles=fixed 3000 (the default takes none over 1 s); -l " + std::string(slow.name) +
+         " takes it\n";
 }
 
 std::string VarnoxStreamsReportLine(const LayoutResult& r, bool /*verbose*/) {

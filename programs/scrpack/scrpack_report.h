@@ -31,6 +31,10 @@ std::string LayoutLines(const std::vector<LayoutResult>& results, bool verbose);
 std::string VarnoxStreamsReportLine(const LayoutResult& r, bool verbose);
 std::string SegmentsReportLine(const LayoutResult& r, bool verbose);
 std::string OneStreamReportLine(const LayoutResult& r, bool verbose);
+// When the chosen layout's routine is slower than the default allows (forced) or a slower one
+// would have been smaller (not forced), the line that says so and by how much; else nothing.
+std::string SlowLayoutLine(const std::vector<LayoutResult>& results, const LayoutResult& chosen, bool forced,
+                           bool rawOnly);
 // The chosen layout and its size; forced tells whether --layout asked for it.
 std::string ChoiceLines(const LayoutResult& chosen, bool forced);
 // Which values keep the screen from fitting the layout asked for, as its entry says: the rarest
