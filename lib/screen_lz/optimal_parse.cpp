@@ -46,6 +46,8 @@ struct RangeMinima {
   }
 };
 
+constexpr std::size_t kMostEqualPlaces = 4096;
+
 }  // namespace
 
 std::size_t TokenBits(std::span<const Token> tokens) {
@@ -107,7 +109,11 @@ Parse OptimalParse(std::span<const std::uint8_t> sequence, std::size_t unit) {
     };
     std::size_t longest = kMinMatch - 1;
     const std::size_t keyFirst = first[sequence[p] * unit + p % unit];
-    for (std::size_t k = at[p]; k-- > keyFirst;) {
+    // In a tall piece or a set a common byte (a blank's) stands many thousand times before p; the
+    // nearest kMostEqualPlaces of them give the matches that matter (16 real screens one under
+    // the other: 3 % larger, in half the time). A screen's 4000 bytes never reach it.
+    std::size_t walked = 0;
+    for (std::size_t k = at[p]; k-- > keyFirst && walked++ < kMostEqualPlaces;) {
       const std::size_t o = (p - places[k]) / unit;
       if (o > window) break;
       const std::size_t length = stamp[o] == p + 1 ? std::size_t{run[o]} + 1 : 1;

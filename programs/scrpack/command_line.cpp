@@ -1,6 +1,8 @@
 // scrpack's command line (see header).
 #include "command_line.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "include_writer.h"
@@ -222,8 +224,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   if (!line.problem.empty() || o.help || o.version) return line;
   if (inputs.empty()) {
     line.problem = "no input file given";
-  } else if (inputs.size() > 1) {
-    line.problem = "one input file at a time ('" + inputs[0] + "' and '" + inputs[1] + "' given)";
+  } else if (inputs.size() > 1 && (o.base.empty() || o.base == kStandardStream)) {
+    line.problem = "a set of " + std::to_string(inputs.size()) +
+                   " pieces needs -o BASE, the name of its outputs (BASE.inc, BASE.COM)";
+  } else if (inputs.size() > 1 && (o.unpack || !o.png.empty() || o.scroll > 0)) {
+    line.problem = std::string(o.unpack ? "--unpack" : !o.png.empty() ? "--png" : "--scroll") + " takes one input (" +
+                   std::to_string(inputs.size()) + " given)";
+  } else if (std::count(inputs.begin(), inputs.end(), std::string(kStandardStream)) > 1) {
+    line.problem = "standard input (-) is given more than once: a set reads it once";
   } else if (o.noBlink && !o.com && o.png.empty()) {
     line.problem = "--no-blink changes only the viewer and the picture: give --com or --png too";
   } else if (o.blink && (o.noBlink || (!o.com && o.png.empty()))) {
@@ -260,14 +268,20 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                    ".COM, which DOS cannot run (" + std::string(kDosNameRule) + ")";
   } else {
     o.input = inputs[0];
+    o.inputs = std::move(inputs);
   }
   return line;
 }
 
 std::string HelpText() {
   return std::string("Usage: scrpack [options] INPUT\n"
+         "       scrpack -o BASE [options] INPUT INPUT...\n"
          "Packs an 80x25 DOS text screen into BASE.inc, a NASM include that puts it at ES:DI\n"
          "with one call, and with --com also into BASE.COM, a DOS viewer of it.\n"
+         "Two or more inputs make a set: one stream that one call unpacks, the pieces one\n"
+         "under the other in the order given (at most 400 rows), each coded with the ones\n"
+         "before it; its BASE.COM pages through them (PgDn, Space, Right: the next; PgUp,\n"
+         "Left: the one before; Home, End; Up, Down scroll a tall piece; Esc, Enter end it).\n"
          "\n"
          "INPUT is ANSI art (shown as scrgrab shows it), 4000 raw screen bytes, or an IMAGE.ASM\n"
          "listing as scrgrab writes it; which one is told by its content and extension.\n"
@@ -327,7 +341,8 @@ std::string HelpText() {
          "  4  the layout asked for does not fit the screen; nothing is written\n"
          "  5  an output cannot be written; no output is left behind\n"
          "  6  what was packed does not unpack to the screen (a fault of scrpack)\n"
-         "  7  --rows all: the piece is taller than 400 rows; nothing is written\n"
+         "  7  --rows all: the piece is taller than 400 rows, or a set's pieces are;\n"
+         "     nothing is written\n"
          "  8  --png: the font is missing or no 8x16 PSF font of 256 glyphs; nothing is written\n";
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "layout.h"
 #include "screen_source.h"
@@ -21,12 +22,13 @@ enum ExitCode : int {
   kExitDoesNotFit = 4,    // the layout asked for does not fit the screen (segments always fits)
   kExitUnwritable = 5,    // an output cannot be written
   kExitCheckFailed = 6,   // what was packed does not unpack to the screen (a fault of scrpack)
-  kExitTooTall = 7,       // --rows all: the piece is taller than 400 rows
+  kExitTooTall = 7,       // --rows all: the piece is taller than 400 rows; a set over 400 rows
   kExitNoFont = 8,        // --png: the console font is missing or no 8x16 PSF of 256 glyphs
 };
 
 struct Options {
-  std::string input;
+  std::string input;  // the first input
+  std::vector<std::string> inputs;  // every input in the order given; two or more make a set
   std::string base;  // -o: the outputs' names without their extensions; empty: from the input; "-":
                      // the .inc to standard output
   std::string baseGiven;  // -o as given

@@ -243,7 +243,7 @@ std::string IncludeText(const LayoutResult& result, const IncludeFacts& facts) {
   t += HowToCall(facts.fileName, EntryLabel(facts.label), bytes);
   t += layout.includeNotes(result);
   t += ";\n";
-  return t + layout.includeCode(result, facts);
+  return t + facts.setLines + layout.includeCode(result, facts);
 }
 
 std::string IncludeCalls(const LayoutResult& result, const IncludeFacts& facts) {

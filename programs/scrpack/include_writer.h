@@ -27,6 +27,7 @@ struct IncludeFacts {
   std::string inputName;  // what the screen came from
   std::string label;
   std::string headerLines;  // comment lines of the art's record (title, author, group), or none
+  std::string setLines;     // a set's: its pieces' names and equates, before the code; or none
 };
 
 // The whole .inc: its first line, the record's lines and how to call it, then what the layout's

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform.h"
 #include "same_look.h"
 #include "scrpack_report.h"
+#include "set_pack.h"
 #include "screen_png.h"
 #include "screen_source.h"
 #include "tall_com_builder.h"
@@ -207,12 +209,15 @@ int RefuseToReplaceInput(const Options& options, const OutputNames& names) {
     Problem(names.raw, "is the name of another output; give --raw another name");
     return kExitUsage;
   }
-  if (IsStandardStream(options.input)) return kExitDone;
-  for (const std::string* name : {&names.include, &names.com, &names.raw})
-    if (!name->empty() && !IsStandardStream(*name) && platform::NamesFixedFile(*name, options.input)) {
-      Problem(InputName(options.input), "is the input, and the output " + *name + " would replace it; give -o another name");
-      return kExitUsage;
-    }
+  const std::vector<std::string> inputs = options.inputs.empty() ? std::vector<std::string>{options.input} : options.inputs;
+  for (const std::string& input : inputs) {
+    if (IsStandardStream(input)) continue;
+    for (const std::string* name : {&names.include, &names.com, &names.raw})
+      if (!name->empty() && !IsStandardStream(*name) && platform::NamesFixedFile(*name, input)) {
+        Problem(InputName(input), "is the input, and the output " + *name + " would replace it; give -o another name");
+        return kExitUsage;
+      }
+  }
   return kExitDone;
 }
 
@@ -283,6 +288,42 @@ bool AddPicture(const Options& options, const dos_console::ConsoleFont& font, st
   return true;
 }
 
+// Reads one input and says what it was taken for: its kind, its SAUCE record, and the notes on
+// what it seems to be.
+int ReadPiece(const Options& options, const std::string& given, std::vector<std::uint8_t>& content, InputFacts& input,
+              dos_console::SauceRecord& sauce) {
+  if (const int code = ReadInput(given, content)) return code;
+  input.name = InputName(given);
+  if (options.inputKind) {
+    input.kind = *options.inputKind;
+    input.kindReason = "as asked";
+  } else {
+    KindChoice choice = ChooseInputKind(IsStandardStream(given) ? "" : given, content);
+    input.kind = choice.kind;
+    input.kindReason = std::move(choice.reason);
+    if (input.kind == InputKind::kRaw && content.size() >= 2 && content[0] == 0x1B && content[1] == '[')
+      input.notes += "note: it starts with ESC[ and looks like ANSI art, but holds 4000 bytes, so it is taken as raw "
+                     "screen bytes; -i ansi takes it as art\n";
+  }
+  if (content.empty()) input.notes += "note: the file is empty: the screen is blank\n";
+  // Art drawn wider than 80 columns says so in its record (the record's note covers that); without
+  // one only its lines tell.
+  std::size_t unshown = 0;
+  sauce = input.kind == InputKind::kAnsi ? RecordOfShownPart(content, unshown) : dos_console::SauceRecord{};
+  if (unshown > 0)
+    input.notes += "note: the display ends at the first 1Ah end mark: the " + std::to_string(unshown) +
+                   (unshown == 1 ? " byte" : " bytes") + " after it" + (sauce.found ? " and its SAUCE record" : "") +
+                   " were not shown (files joined one after another?)\n";
+  if (input.kind == InputKind::kAnsi && dos_console::SauceWidth(sauce) == 0) {
+    const std::size_t widest = WidestLine(content);
+    if (widest > 80 && widest <= 132)
+      input.notes += "note: its lines are up to " + std::to_string(widest) +
+                     " columns wide and no SAUCE record gives its width: the console wraps at 80, as DOS does, so "
+                     "the screen may not look as drawn\n";
+  }
+  return kExitDone;
+}
+
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
 int RunTall(const Options& options, const OutputNames& names, const dos_console::ConsoleFont& font,
             const InputFacts& input, const TallScreen& tall, const dos_console::SauceRecord& sauce) {
@@ -332,10 +373,106 @@ int RunTall(const Options& options, const OutputNames& names, const dos_console:
   return WriteWithReport(options, outputs, report);
 }
 
+// Two or more inputs: one set of pieces, one stream, one call. Each input is read as a single
+// one is (its kind, record, --rows and --same-look); the pieces stand one under the other.
+int RunSet(const Options& options, const OutputNames& names) {
+  const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
+                            : options.noBlink ? BlinkChoice::kNoBlink
+                                              : BlinkChoice::kByRecord;
+  std::vector<SetPiece> pieces;
+  std::vector<std::vector<std::uint8_t>> pieceRows;
+  std::size_t setRows = 0;
+  for (const std::string& given : options.inputs) {
+    std::vector<std::uint8_t> content;
+    InputFacts input;
+    dos_console::SauceRecord sauce;
+    if (const int code = ReadPiece(options, given, content, input, sauce)) return code;
+    std::vector<std::uint8_t> rows;
+    if (options.allRows || options.lastRow > 0) {
+      const TallScreen tall = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)
+                                                  : TallScreenFromInput(input.kind, content);
+      if (!tall.ok) {
+        Problem(input.name, tall.fault + (tall.tooTall ? "; nothing written" : ""));
+        return tall.tooTall ? kExitTooTall : kExitNotAScreen;
+      }
+      rows = tall.bytes;
+    } else {
+      const SourceScreen screen = ScreenFromInput(input.kind, content);
+      if (!screen.ok) {
+        Problem(input.name, screen.fault);
+        return kExitNotAScreen;
+      }
+      rows.assign(screen.bytes.begin(), screen.bytes.end());
+    }
+    SetPiece piece;
+    piece.name = input.name;
+    piece.inputLine = std::string(InputKindText(input.kind)) + " (" + input.kindReason + ")";
+    piece.notes = input.notes;
+    piece.brightBackgrounds = ViewerShowsBrightBackgrounds(sauce, blink);
+    if (options.sameLook) {
+      const SameLook look = FindSameLook(rows, piece.brightBackgrounds, options.layout);
+      piece.notes += SameLookLine(look, true, piece.brightBackgrounds);
+      rows = look.screen;
+    }
+    piece.firstRow = setRows;
+    piece.rows = rows.size() / kSetRowBytes;
+    setRows += piece.rows;
+    pieces.push_back(std::move(piece));
+    pieceRows.push_back(std::move(rows));
+  }
+  std::string report = SetPieceLines(pieces);
+  if (setRows * kSetRowBytes > kLargestSetBytes) {
+    Say(options, report + "nothing written\n");
+    Problem(names.include, "the set's " + std::to_string(pieces.size()) + " pieces have " + std::to_string(setRows) +
+                               " rows (" + std::to_string(setRows * kSetRowBytes) + " bytes), more than the " +
+                               std::to_string(kLargestSetBytes / kSetRowBytes) + " (" + std::to_string(kLargestSetBytes) +
+                               " bytes) one call writes; nothing written");
+    return kExitTooTall;
+  }
+  // Each piece alone, for the report and the set's comparison, on threads of their own: every
+  // result is the same as one thread's.
+  {
+    std::vector<std::future<LayoutResult>> alone;
+    for (const std::vector<std::uint8_t>& rows : pieceRows)
+      alone.push_back(std::async(std::launch::async, [&rows] { return PackAlone(rows); }));
+    for (std::size_t k = 0; k < pieces.size(); ++k) pieces[k].alone = alone[k].get();
+  }
+  std::vector<std::uint8_t> stacked;
+  for (const std::vector<std::uint8_t>& rows : pieceRows) stacked.insert(stacked.end(), rows.begin(), rows.end());
+  const std::vector<LayoutResult> results = PackTallLayouts(stacked);
+  report = SetPieceLines(pieces) + LayoutLines(results, options.verbose);
+  const LayoutResult* chosen = options.layout ? nullptr : SmallestFitOf(results, !options.rawName.empty());
+  for (const LayoutResult& r : results)
+    if (options.layout && r.fits && r.layout == *options.layout) chosen = &r;
+  if (chosen == nullptr) {
+    Say(options, report + "nothing written\n");
+    Problem(names.include, "the set " + (options.layout ? "does not fit the " + std::string(LayoutName(*options.layout)) + " layout"
+                                                        : std::string("fits no layout")) +
+                               "; nothing written");
+    return kExitDoesNotFit;
+  }
+  report += SetChoiceLines(*chosen, options.layout.has_value(), pieces) + RawChoiceLine(options, results, *chosen) +
+            SlowLayoutLine(results, *chosen, options.layout.has_value(), !options.rawName.empty());
+  if (const std::string fault = VerifyLayout(*chosen, stacked); !fault.empty()) {
+    Say(options, report);
+    Problem(names.include, "the packed set does not unpack to its pieces (" + fault + "); nothing written");
+    return kExitCheckFailed;
+  }
+  IncludeFacts facts = FactsOf(options, dos_console::SauceRecord{});
+  facts.inputName = "a set of " + std::to_string(pieces.size()) + " pieces";
+  facts.setLines = SetIncludeLines(facts.label, pieces);
+  report += EntryLine(options, facts) + names.notes;
+  std::vector<Output> outputs;
+  outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
+  if (!names.raw.empty()) outputs.push_back({names.raw, EntryOf(chosen->layout).rawData(*chosen), "", ""});
+  return WriteWithReport(options, outputs, report);
+}
+
 int Run(const Options& options) {
   OutputNames names;
   if (const int code = ChooseNames(options, names)) return code;
   if (const int code = RefuseToReplaceInput(options, names)) return code;
+  if (options.inputs.size() > 1) return RunSet(options, names);
   // The font first: without it nothing is read or written.
   screen_png::FontLoad font;
   if (!options.png.empty()) {
@@ -363,38 +500,9 @@ int Run(const Options& options) {
     }
   }
   std::vector<std::uint8_t> content;
-  if (const int code = ReadInput(options.input, content)) return code;
-
   InputFacts input;
-  input.name = InputName(options.input);
-  if (options.inputKind) {
-    input.kind = *options.inputKind;
-    input.kindReason = "as asked";
-  } else {
-    KindChoice choice = ChooseInputKind(IsStandardStream(options.input) ? "" : options.input, content);
-    input.kind = choice.kind;
-    input.kindReason = std::move(choice.reason);
-    if (input.kind == InputKind::kRaw && content.size() >= 2 && content[0] == 0x1B && content[1] == '[')
-      input.notes += "note: it starts with ESC[ and looks like ANSI art, but holds 4000 bytes, so it is taken as raw "
-                     "screen bytes; -i ansi takes it as art\n";
-  }
-  if (content.empty()) input.notes += "note: the file is empty: the screen is blank\n";
-  // Art drawn wider than 80 columns says so in its record (the record's note covers that); without
-  // one only its lines tell.
-  std::size_t unshown = 0;
-  const dos_console::SauceRecord sauce =
-      input.kind == InputKind::kAnsi ? RecordOfShownPart(content, unshown) : dos_console::SauceRecord{};
-  if (unshown > 0)
-    input.notes += "note: the display ends at the first 1Ah end mark: the " + std::to_string(unshown) +
-                   (unshown == 1 ? " byte" : " bytes") + " after it" + (sauce.found ? " and its SAUCE record" : "") +
-                   " were not shown (files joined one after another?)\n";
-  if (input.kind == InputKind::kAnsi && dos_console::SauceWidth(sauce) == 0) {
-    const std::size_t widest = WidestLine(content);
-    if (widest > 80 && widest <= 132)
-      input.notes += "note: its lines are up to " + std::to_string(widest) +
-                     " columns wide and no SAUCE record gives its width: the console wraps at 80, as DOS does, so "
-                     "the screen may not look as drawn\n";
-  }
+  dos_console::SauceRecord sauce;
+  if (const int code = ReadPiece(options, options.input, content, input, sauce)) return code;
   std::optional<TallScreen> rows;  // --rows all or FIRST-LAST: the rows taken
   if (options.allRows || options.lastRow > 0) {
     rows = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)

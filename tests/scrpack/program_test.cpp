@@ -71,7 +71,11 @@ TEST_P(UsageTest, IsRefusedBeforeAnythingIsRead) {
 
 const UsageCase kUsageCases[] = {
     {"NoInput", {}, "no input file given"},
-    {"TwoInputs", {"art.ans", "b.ans"}, "one input file at a time ('art.ans' and 'b.ans' given)"},
+    {"SetWithoutBase", {"art.ans", "b.ans"}, "a set of 2 pieces needs -o BASE, the name of its outputs (BASE.inc, BASE.COM)"},
+    {"SetToStandardOutput", {"art.ans", "b.ans", "-o", "-"}, "a set of 2 pieces needs -o BASE, the name of its outputs (BASE.inc, BASE.COM)"},
+    {"SetWithPng", {"art.ans", "b.ans", "-o", "s", "--png", "s.png"}, "--png takes one input (2 given)"},
+    {"SetUnpacked", {"art.ans", "b.ans", "-o", "s", "--unpack"}, "--unpack takes one input (2 given)"},
+    {"SetReadsStandardInputTwice", {"-", "art.ans", "-", "-o", "s"}, "standard input (-) is given more than once: a set reads it once"},
     {"UnknownOption", {"--frobnicate", "art.ans"}, "unknown option '--frobnicate'"},
     {"OutputWithoutValue", {"art.ans", "-o"}, "option -o needs a value"},
     {"OutputFolder", {"art.ans", "-o", "out/"}, "-o takes a name without its extension, not a folder ('out/')"},
