@@ -145,6 +145,20 @@ TEST(Program, ReportsAForcedLayoutAndKind) {
   EXPECT_EQ(FolderListing(dir.path()), (Names{"art.inc", "art.txt"}));
 }
 
+// The model routine takes about 2.4 s a screen: the default leaves it out, -l takes it, and the
+// report says what the default would have taken instead.
+TEST(Program, SaysWhatASlowLayoutAskedForCostsAgainstTheDefault) {
+  ScratchDir dir;
+  fs::copy_file(Sample(), dir.path() / "art.ans");
+  const auto r = RunScrpack(dir.path(), {"art.ans", "-l", "model"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("\nchosen: model (as asked)\nsize: 137 bytes of data + 590 bytes of unpacker = 727 bytes, 18.2 % of 4000\n"
+                       "note: the default leaves model out (about 2.4 s a screen at DOSBox cycles=fixed 3000, over 1 s); its "
+                       "choice, lz, is 481 bytes smaller\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST(Program, NamesItsOutputsAfterTheInputOrAfterMinusO) {
   ScratchDir dir;
   fs::create_directories(dir.path() / "art" / "pieces");
