@@ -5,6 +5,7 @@
 // unpacks a set and writes out pieces by the .inc's labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <regex>
 #include <string>
@@ -181,6 +182,40 @@ TEST(SetRun, AnUnreadablePieceStopsTheSet) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, "scrpack: missing.bin: cannot open: No such file or directory\n");
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"a.bin"}));
+}
+
+// The README's intro around a set of three pieces (a tall one in the middle) in a real DOS, with
+// KEYS.COM (dos/keys.asm) resident, which saves the screen at each key wait: the intro shows each
+// piece's top 25 rows in turn, found by the .inc's labels, and returns to DOS after the third.
+TEST(SetIntroInDosbox, ShowsEachPieceByItsLabel) {
+  const std::string skip = scrpack_test::DosSkipReason();
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ScratchDir dir;
+  const fs::path intro = dir.path() / "INTRO";
+  fs::create_directory(intro);
+  const std::string art = scrpack_test::TallPiece(40);
+  WriteText(intro / "b.ans", art);
+  WriteFileBytes(intro / "a.bin", MadeScreen(1));
+  WriteFileBytes(intro / "c.bin", MadeScreen(2));
+  const auto r = RunScrpack(intro, {"-o", "pack", "a.bin", "b.ans", "c.bin", "--rows", "all"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  fs::copy_file(scrpack_test::SourceRoot() / "programs" / "scrpack" / "set_intro_example.asm", intro / "set_intro.asm");
+  std::string log;
+  ASSERT_EQ(scrpack_test::Assemble(intro, {"-o", "INTRO.COM", "set_intro.asm"}, log), 0) << log;
+  const fs::path keys = scrpack_test::SourceRoot() / "tests" / "scrpack" / "dos" / "keys.asm";
+  ASSERT_EQ(scrpack_test::Assemble(dir.path(), {"-o", "KEYS.COM", keys.string()}, log), 0) << log;
+  ASSERT_TRUE(scrpack_test::RunDosbox(dir.path(), {"KEYS.COM", "CD \\INTRO", "INTRO.COM"}, log)) << log;
+
+  const scrpack::TallScreen tall = scrpack::TallScreenFromAnsi(scrpack_test::ToBytes(art));
+  ASSERT_TRUE(tall.ok);
+  ASSERT_EQ(tall.rows, 41U);
+  const std::vector<Bytes> pieces = {MadeScreen(1), tall.bytes, MadeScreen(2)};
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Bytes shown = ReadFileBytes(intro / ("SHOT" + std::to_string(k) + ".BIN"));
+    ASSERT_EQ(shown.size(), 4000U) << "no key wait " << k;
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), pieces[k].begin())) << "piece " << k + 1 << " is not on the screen";
+  }
+  EXPECT_FALSE(fs::exists(intro / "SHOT3.BIN")) << "the intro ends after the third piece";
 }
 
 }  // namespace
