@@ -18,10 +18,13 @@ constexpr int kMostFruitless = 3;
 struct Coder {
   Table table = StartTable();
   std::vector<Decision> decisions;
+  std::vector<std::uint32_t>* cells = nullptr;  // the cell of each decision, when asked
+  std::uint32_t cell = 0;                       // the cell the token being coded starts at
 
   void Code(std::size_t entry, bool bit) {
     std::uint8_t& probability = table[entry];
     decisions.push_back(Decision{static_cast<std::uint16_t>(entry), probability, bit});
+    if (cells != nullptr) cells->push_back(cell);
     probability = Moved(probability, bit);
   }
   void Tree(std::size_t base, std::uint8_t value) {
@@ -56,14 +59,24 @@ std::vector<std::uint8_t> StreamOf(std::span<const Decision> decisions) {
   return EncodeBits(bits);
 }
 
+// The next parse after an even one is reckoned with each stretch's own costs, after an odd one
+// with the whole screen's: on a set of screens the stretches' win (2.5 %), on a small screen the
+// whole's now and then, and taking turns gives each screen the better of the two (20 of 21 real
+// and sample screens as small or smaller than with the whole's costs alone, in as many parses).
+std::size_t StretchAfter(int parse) { return parse % 2 == 0 ? kStretchCells : kMaxScreenBytes / kCellBytes; }
+
 }  // namespace
 
 bool IsScreenSize(std::size_t bytes) { return bytes > 0 && bytes % kRowBytes == 0 && bytes <= kMaxScreenBytes; }
 
-std::vector<Decision> CodeTokens(std::span<const std::uint8_t> screen, std::span<const Token> tokens) {
+std::vector<Decision> CodeTokens(std::span<const std::uint8_t> screen, std::span<const Token> tokens,
+                                 std::vector<std::uint32_t>* cells) {
   Coder coder;
+  coder.cells = cells;
+  if (cells != nullptr) cells->clear();
   std::size_t cell = 0;
   for (const Token& token : tokens) {
+    coder.cell = static_cast<std::uint32_t>(cell);
     if (token.offset == 0) {
       coder.Code(kMatchFlag, false);
       coder.Tree(kCharacterTree, screen[2 * cell]);
@@ -79,6 +92,7 @@ std::vector<Decision> CodeTokens(std::span<const std::uint8_t> screen, std::span
       cell += token.length;
     }
   }
+  coder.cell = static_cast<std::uint32_t>(cell);
   coder.Code(kMatchFlag, true);
   coder.Gamma(kOffsetCode, kEndOffset);
   return std::move(coder.decisions);
@@ -87,17 +101,18 @@ std::vector<Decision> CodeTokens(std::span<const std::uint8_t> screen, std::span
 PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
   PackedScreen packed;
   if (!IsScreenSize(screen.size())) return packed;
-  Costs costs = StartCosts();
+  StretchCosts costs = StartCosts();
+  std::vector<std::uint32_t> cells;
   int fruitless = 0;  // parses in a row that gained nothing
   for (int parse = 0; parse < kMostParses && fruitless < kMostFruitless; ++parse) {
     double reckoned = 0;
     std::vector<Token> tokens = Parse(screen, costs, kWindow, &reckoned);
-    const std::vector<Decision> decisions = CodeTokens(screen, tokens);
+    const std::vector<Decision> decisions = CodeTokens(screen, tokens, &cells);
     std::vector<std::uint8_t> stream = StreamOf(decisions);
     ++packed.parses;
     // A parse that does not gain may still lead to one that does: its costs go on.
     if (packed.ok && stream.size() >= packed.stream.size()) {
-      costs = CostsOf(decisions);
+      costs = CostsOf(decisions, cells, StretchAfter(parse));
       ++fruitless;
       continue;
     }
@@ -108,7 +123,7 @@ PackedScreen PackScreen(std::span<const std::uint8_t> screen) {
     packed.reckonedBits = reckoned;
     packed.idealBits = IdealBits(decisions);
     packed.decisions = decisions.size();
-    costs = CostsOf(decisions);
+    costs = CostsOf(decisions, cells, StretchAfter(parse));
   }
   return packed;
 }

@@ -28,8 +28,10 @@ struct PackedScreen {
 // A screen of rows 80 cells wide: at least one row, at most kMaxScreenBytes bytes.
 bool IsScreenSize(std::size_t bytes);
 
-// The decisions the routine decodes for the tokens, in its order, with their probabilities.
-std::vector<Decision> CodeTokens(std::span<const std::uint8_t> screen, std::span<const Token> tokens);
+// The decisions the routine decodes for the tokens, in its order, with their probabilities;
+// with cells, also the cell each one codes (the cell its token starts at).
+std::vector<Decision> CodeTokens(std::span<const std::uint8_t> screen, std::span<const Token> tokens,
+                                 std::vector<std::uint32_t>* cells = nullptr);
 
 PackedScreen PackScreen(std::span<const std::uint8_t> screen);
 
