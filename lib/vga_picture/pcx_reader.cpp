@@ -95,7 +95,7 @@ std::string FaultText(const PcxReading& r) {
       return "the picture is " + std::to_string(r.width) + " x " + std::to_string(r.height) +
              " pixels; a VGA picture is 320 x 200";
     case PcxFault::kBadLineBytes:
-      return value + " bytes a line; a line of 320 dots takes an even number of bytes, 320 or more";
+      return value + " bytes a line; a line of 320 pixels takes an even number of bytes, 320 or more";
     case PcxFault::kNoPalette:
       return "the file does not end with a 256-colour palette (0Ch and 768 bytes): it is cut short, or "
              "not a picture of 256 colours";

@@ -211,7 +211,7 @@ PngReading ReadPng(std::span<const std::uint8_t> file) {
 }
 
 std::string FaultText(const PngReading& r) {
-  const std::string dot = "the dot at (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
+  const std::string pixel = "the pixel at (" + std::to_string(r.x) + ", " + std::to_string(r.y) + ")";
   switch (r.fault) {
     case PngFault::kNone:
       return "";
@@ -227,9 +227,9 @@ std::string FaultText(const PngReading& r) {
     case PngFault::kTooManyColours:
       return "the picture has " + std::to_string(r.colours) + " colours; a VGA picture has at most 256";
     case PngFault::kNotOpaque:
-      return dot + " is not opaque; a VGA picture has no transparency";
+      return pixel + " is not opaque; a VGA picture has no transparency";
     case PngFault::kIndexPastPalette:
-      return dot + " has colour index " + std::to_string(r.index) + ", past the palette's " +
+      return pixel + " has colour index " + std::to_string(r.index) + ", past the palette's " +
              std::to_string(r.paletteEntries) + " entries";
   }
   return "unknown fault";

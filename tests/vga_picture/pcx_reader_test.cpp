@@ -111,9 +111,9 @@ std::vector<RefusalCase> RefusalCases() {
        }),
        PcxFault::kWrongSize, "the header gives no picture (its right or bottom edge is before its left or top edge)"},
       {"lines_of_321_bytes", Shaped([](PcxShape& s) { s.lineBytes = 321; }), PcxFault::kBadLineBytes,
-       "321 bytes a line; a line of 320 dots takes an even number of bytes, 320 or more"},
+       "321 bytes a line; a line of 320 pixels takes an even number of bytes, 320 or more"},
       {"lines_of_318_bytes", Shaped([](PcxShape& s) { s.lineBytes = 318; }), PcxFault::kBadLineBytes,
-       "318 bytes a line; a line of 320 dots takes an even number of bytes, 320 or more"},
+       "318 bytes a line; a line of 320 pixels takes an even number of bytes, 320 or more"},
   };
   const char kNoPalette[] =
       "the file does not end with a 256-colour palette (0Ch and 768 bytes): it is cut short, or not a picture of 256 "

@@ -195,35 +195,35 @@ std::vector<RefusalCase> RefusalCases() {
     PngShape shape = ColourShape(Pattern(3), PNG_COLOR_TYPE_RGB_ALPHA, 8);
     shape.samples[4 * (3 * 320 + 17) + 3] = 254;
     cases.push_back({"rgba_one_dot_not_opaque", WritePng(shape), PngFault::kNotOpaque,
-                     "the dot at (17, 3) is not opaque; a VGA picture has no transparency"});
+                     "the pixel at (17, 3) is not opaque; a VGA picture has no transparency"});
   }
   {
     PngShape shape = ColourShape(GreyPattern(3, 8), PNG_COLOR_TYPE_GRAY_ALPHA, 16);
     shape.samples[2 * (199 * 320 + 319) + 1] = 0;
     cases.push_back({"grey_alpha_16_bits_last_dot_transparent", WritePng(shape), PngFault::kNotOpaque,
-                     "the dot at (319, 199) is not opaque; a VGA picture has no transparency"});
+                     "the pixel at (319, 199) is not opaque; a VGA picture has no transparency"});
   }
   {
     PngShape shape = IndexedShape(Pattern(4), 8, 4);
     shape.alphas = {255, 128};
     cases.push_back({"indexed_used_entry_transparent", WritePng(shape), PngFault::kNotOpaque,
-                     "the dot at (1, 0) is not opaque; a VGA picture has no transparency"});
+                     "the pixel at (1, 0) is not opaque; a VGA picture has no transparency"});
   }
   {
     const Picture picture = Pattern(9);
     PngShape shape = ColourShape(picture, PNG_COLOR_TYPE_RGB, 8);
     shape.transparentColour = std::array<std::uint16_t, 3>{picture.palette[6], picture.palette[7], picture.palette[8]};
     cases.push_back({"rgb_transparent_colour_used", WritePng(shape), PngFault::kNotOpaque,
-                     "the dot at (2, 0) is not opaque; a VGA picture has no transparency"});
+                     "the pixel at (2, 0) is not opaque; a VGA picture has no transparency"});
   }
   {
     PngShape shape = ColourShape(GreyPattern(4, 2), PNG_COLOR_TYPE_GRAY, 2);
     shape.transparentGrey = 0;  // level 0 is entry 3's
     cases.push_back({"grey_transparent_level_used", WritePng(shape), PngFault::kNotOpaque,
-                     "the dot at (3, 0) is not opaque; a VGA picture has no transparency"});
+                     "the pixel at (3, 0) is not opaque; a VGA picture has no transparency"});
   }
   cases.push_back({"index_past_palette", IndexedPng(Pattern(4), 2, 3), PngFault::kIndexPastPalette,
-                   "the dot at (3, 0) has colour index 3, past the palette's 3 entries"});
+                   "the pixel at (3, 0) has colour index 3, past the palette's 3 entries"});
   for (const auto& [w, h] : std::vector<std::pair<int, int>>{{319, 200}, {320, 201}, {640, 400}, {1, 1}}) {
     PngShape shape;
     shape.width = w;
