@@ -12,14 +12,16 @@
 //   Bytes between the picture's data and the end palette are ignored.
 // - PNG (png_reader.h): indexed colour at 1, 2, 4 or 8 bits a pixel (the indices as stored,
 //   the palette as the file gives it, perhaps fewer than 256 entries); grey or truecolour, with
-//   or without alpha, of at most 256 distinct colours, which get a palette in the order the
-//   colours first appear (row by row, top row first); more colours are refused with their
-//   count. 16-bit channels are reduced to their high byte. Alpha (an alpha channel or a tRNS
-//   chunk) is ignored when every dot is opaque; a dot that is not is refused. A dot whose index
-//   is past the end of the palette is refused. Interlaced files are read. Gamma, colour
-//   profiles and text chunks are ignored: the values are taken as stored. A file cut short,
-//   a bad CRC or damaged compressed data is refused, with libpng's own words where it found
-//   the fault; libpng's warnings are kept in the result, never printed.
+//   or without alpha, of at most 256 distinct colours, which get a palette of just those
+//   colours in the order they first appear (row by row, top row first); more colours are
+//   refused with their count. 16-bit channels, alpha too, are reduced to their high byte.
+//   Alpha (an alpha channel or a tRNS chunk) is ignored when every pixel is opaque; a pixel
+//   that is not is refused with its place. A pixel whose index is past the end of the palette
+//   is refused. Interlaced files are read. Gamma, colour profiles and text chunks are ignored:
+//   the values are taken as stored. A file cut short before its IEND chunk, a bad CRC in a
+//   critical chunk or damaged compressed data is refused, with libpng's own words for what it
+//   found; bytes after IEND are ignored; libpng's warnings (a bad CRC in an ancillary chunk,
+//   which is skipped) are kept in the result, never printed.
 // - Which reader a file needs is told by its first bytes (picture_detect.h).
 #pragma once
 
