@@ -13,9 +13,9 @@
 ; The viewer unpacks the rows into the 64 KiB after the program's own segment (or says that
 ; memory is short and ends with errorlevel 8), sets the 80x25 colour text mode, hides the cursor
 ; and shows the first piece's top 25 rows. PgDn, Space and Right show the next piece from its
-; top, PgUp and Left the piece before, Home the first, End the last (a key that would leave the
-; set does nothing); Up and Down scroll a row within a piece taller than the screen, never into
-; the next one. Every time the piece shown changes, INT 10h AX=1003h sets blinking or bright
+; top, PgUp and Left the piece before (past the last or the first piece they do nothing), Home
+; and End the first and the last piece from its top; Up and Down scroll a row within a piece
+; taller than the screen, never into another one. Every time the piece shown changes, INT 10h AX=1003h sets blinking or bright
 ; backgrounds as its BLINK says. Esc or Enter set the text mode again and return to DOS.
 ; In the model layout the routine's memory (64 KiB and 16,768 bytes) goes to CS + 2000h
 ; paragraphs, past the rows, and the memory asked of DOS reaches past it.

@@ -206,7 +206,8 @@ struct Shown {
 };
 
 // What is shown at each key wait, from the first on: the first piece's top; the keys that page
-// go to a piece's top, and stay when they would leave the set; Up and Down move within a piece.
+// go to a piece's top, and stay when they would leave the set; Home and End go to the first and
+// the last piece's top from anywhere; Up and Down move within a piece.
 std::vector<Shown> ShownAtEachWait(const std::vector<SetViewerPiece>& pieces) {
   std::vector<int> firsts;
   int rows = 0;
@@ -224,7 +225,7 @@ std::vector<Shown> ShownAtEachWait(const std::vector<SetViewerPiece>& pieces) {
     if ((key == Key::kPgUp || key == Key::kLeft) && piece > 0) --piece;
     if (key == Key::kHome) piece = 0;
     if (key == Key::kEnd) piece = last;
-    if (piece != now.piece) now = {piece, firsts[piece]};
+    if (piece != now.piece || key == Key::kHome || key == Key::kEnd) now = {piece, firsts[piece]};
     const int bottom = firsts[piece] + pieces[piece].rows - 25;
     if (key == Key::kDown) now.top = std::min(now.top + 1, bottom);
     if (key == Key::kUp) now.top = std::max(now.top - 1, firsts[piece]);
