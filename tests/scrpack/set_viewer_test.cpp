@@ -150,6 +150,7 @@ struct RefusedSet {
   const char* label;
   int rows;  // of the packed set
   std::vector<SetViewerPiece> pieces;
+  const char* nasmSays = nullptr;  // what set_viewer.asm's check says of the table, if it can tell
 };
 
 void PrintTo(const RefusedSet& c, std::ostream* os) { *os << c.label; }
@@ -168,13 +169,43 @@ TEST_P(SetViewerRefusalTest, GivesNoProgram) {
   EXPECT_TRUE(scrpack::SetViewerProgram(result, c.pieces).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sets, SetViewerRefusalTest,
-    testing::Values(RefusedSet{"NoPieces", 25, {}}, RefusedSet{"FewerRowsThanPacked", 75, Screens(2)},
-                    RefusedSet{"MoreRowsThanPacked", 50, Screens(3)},
-                    RefusedSet{"APieceShorterThanTheScreen", 50, {{26, false}, {24, false}}},
-                    RefusedSet{"MoreThanASegment", 425, Screens(17)}),
-    [](const auto& p) { return std::string(p.param.label); });
+const RefusedSet kRefusedSets[] = {
+    {"NoPieces", 25, {}, "a set has one piece or more"},
+    {"FewerRowsThanPacked", 75, Screens(2)},
+    {"MoreRowsThanPacked", 50, Screens(3)},
+    {"APieceShorterThanTheScreen", 50, {{26, false}, {24, false}}, "a piece has at least 25 rows"},
+    {"MoreThanASegment", 425, Screens(17), "of at most 400 rows in all"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sets, SetViewerRefusalTest, testing::ValuesIn(kRefusedSets),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+// NASM refuses the tables it can tell are wrong, with the reason (the .inc around them does not
+// matter).
+class SetTableNasmTest : public testing::TestWithParam<RefusedSet> {};
+
+TEST_P(SetTableNasmTest, SaysWhy) {
+  if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "NASM is missing: the code is not assembled";
+  const RefusedSet& c = GetParam();
+  ScratchDir dir;
+  ASSERT_TRUE(PackSet(dir.path(), Layout::kLz, Screens(2), false).fits);
+  std::string table;
+  for (const SetViewerPiece& piece : c.pieces) table += "        piece   " + std::to_string(piece.rows) + ", 1\n";
+  WriteText(dir.path() / "pieces.inc", table);
+  std::string log;
+  EXPECT_NE(AssembleViewer(dir.path(), "NASM.COM", log), 0);
+  EXPECT_NE(log.find(c.nasmSays), std::string::npos) << log;
+}
+
+// The table's rows against the .inc's NASM cannot tell: only the builder refuses those.
+INSTANTIATE_TEST_SUITE_P(Sets, SetTableNasmTest,
+                         testing::ValuesIn([] {
+                           std::vector<RefusedSet> told;
+                           for (const RefusedSet& c : kRefusedSets)
+                             if (c.nasmSays != nullptr) told.push_back(c);
+                           return told;
+                         }()),
+                         [](const auto& p) { return std::string(p.param.label); });
 
 // The keys the feeder gives, in its order, and the scan code and character of each.
 enum class Key { kDown, kUp, kPgDn, kPgUp, kSpace, kRight, kLeft, kHome, kEnd, kEsc };
