@@ -15,8 +15,9 @@
 ; and shows the first piece's top 25 rows. PgDn, Space and Right show the next piece from its
 ; top, PgUp and Left the piece before (past the last or the first piece they do nothing), Home
 ; and End the first and the last piece from its top; Up and Down scroll a row within a piece
-; taller than the screen, never into another one. Every time the piece shown changes, INT 10h AX=1003h sets blinking or bright
-; backgrounds as its BLINK says. Esc or Enter set the text mode again and return to DOS.
+; taller than the screen, never into another one. Every time the piece shown changes, INT 10h
+; AX=1003h sets blinking or bright backgrounds as its BLINK says. Esc or Enter set the text mode
+; again and return to DOS.
 ; In the model layout the routine's memory (64 KiB and 16,768 bytes) goes to CS + 2000h
 ; paragraphs, past the rows, and the memory asked of DOS reaches past it.
 ; Every immediate that depends on the set is a word, so that the code has one length whatever
