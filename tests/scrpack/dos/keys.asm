@@ -1,24 +1,34 @@
-; keys: the key feeder of the DOS tests of the tall viewer. nasm -f bin -o KEYS.COM keys.asm
-; stays resident and takes over INT 16h: at every key wait of a program (AH 00h or 10h) it saves
-; the screen memory B800h:0000h-0F9Fh to SHOTn.BIN in the current folder (n = 0, 1, ...) and
-; returns the next key of its list: Down, PgDn, End, PgUp, Home, Up, Esc. After Esc it starts
-; the list again, for the next program. At the first key wait it also saves the video state to
-; STATE.BIN: as watch.asm does, the mode, the cursor shape and the attribute mode control
-; register, then the CRTC's preset row scan (a byte) and, as a word, a bit for every preset row
-; scan seen at the key checks before (AH 01h or 11h: a scroll by scan lines sets bits beyond
-; bit 0). Every other call goes to the BIOS.
+; keys: the key feeder of the DOS tests of the viewers.
+;     nasm -f bin [-DKEY_LIST=k,k,...] [-DSTATE_AT_EVERY_WAIT] -o KEYS.COM keys.asm
+; It stays resident and takes over INT 16h: at every key wait of a program (AH 00h or 10h) it
+; saves the screen memory B800h:0000h-0F9Fh to SHOTn.BIN in the current folder (n = 0 to 9, then
+; A to Z) and returns the next key of its list (scan code and character, a word each): KEY_LIST,
+; or Down, PgDn, End, PgUp, Home, Up, Esc. After the last key it starts the list again, for the
+; next program. At the first key wait (with STATE_AT_EVERY_WAIT at every one, to STATEn.BIN) it
+; also saves the video state to STATE.BIN: as watch.asm does, the mode, the cursor shape and the
+; attribute mode control register, then the CRTC's preset row scan (a byte) and, as a word, a
+; bit for every preset row scan seen at the key checks before (AH 01h or 11h: a scroll by scan
+; lines sets bits beyond bit 0). Every other call goes to the BIOS.
 
         cpu     8086
         org     100h
+
+%ifndef KEY_LIST
+%define KEY_LIST 5000h, 5100h, 4F00h, 4900h, 4700h, 4800h, 011Bh
+%endif
 
         jmp     install
 
 old_int16 dd    0
 next    dw      0                       ; the key to give next, an index into keys
-keys    dw      5000h, 5100h, 4F00h, 4900h, 4700h, 4800h, 011Bh
+keys    dw      KEY_LIST
 KEY_COUNT equ   ($ - keys) / 2
 shot_name db    'SHOT0.BIN', 0
+%ifdef STATE_AT_EVERY_WAIT
+state_name db   'STATE0.BIN', 0
+%else
 state_name db   'STATE.BIN', 0
+%endif
 state   times 5 db 0
 lines_seen dw   0
 
@@ -50,14 +60,23 @@ key_wait:
         push    ds
         push    cs
         pop     ds
-        cmp     word [next], 0
-        jne     .shot
-        call    save_state
-.shot:
         mov     bx, [next]
         mov     al, bl
         add     al, '0'
+        cmp     al, '9'
+        jbe     .named
+        add     al, 'A' - '9' - 1
+.named:
         mov     [shot_name + 4], al
+%ifdef STATE_AT_EVERY_WAIT
+        mov     [state_name + 5], al
+%else
+        test    bx, bx
+        jnz     .shot
+%endif
+        call    save_state
+.shot:
+        mov     bx, [next]
         mov     ah, 3Ch                 ; create SHOTn.BIN
         xor     cx, cx
         mov     dx, shot_name
@@ -82,7 +101,7 @@ key_wait:
         inc     bx
         cmp     bx, KEY_COUNT
         jb      .keep
-        xor     bx, bx                  ; Esc: the list and the scan lines seen start again
+        xor     bx, bx                  ; the list and the scan lines seen start again
         mov     [lines_seen], bx
 .keep:
         mov     [next], bx
