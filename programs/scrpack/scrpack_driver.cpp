@@ -21,6 +21,7 @@
 #include "platform.h"
 #include "same_look.h"
 #include "scrpack_report.h"
+#include "set_com_builder.h"
 #include "set_pack.h"
 #include "screen_png.h"
 #include "screen_source.h"
@@ -465,6 +466,17 @@ int RunSet(const Options& options, const OutputNames& names) {
   std::vector<Output> outputs;
   outputs.push_back({names.include, TextBytes(IncludeText(*chosen, facts)), "", ""});
   if (!names.raw.empty()) outputs.push_back({names.raw, EntryOf(chosen->layout).rawData(*chosen), "", ""});
+  if (options.com) {
+    std::vector<SetViewerPiece> viewerPieces;
+    for (const SetPiece& p : pieces) viewerPieces.push_back({static_cast<int>(p.rows), p.brightBackgrounds});
+    std::vector<std::uint8_t> viewer = SetViewerProgram(*chosen, viewerPieces);
+    if (viewer.empty()) {
+      Say(options, report + "nothing written\n");
+      Problem(names.com, "the viewer cannot hold the set's pieces (a fault of scrpack); nothing written");
+      return kExitCheckFailed;
+    }
+    outputs.push_back({names.com, std::move(viewer), "", ""});
+  }
   return WriteWithReport(options, outputs, report);
 }
 

@@ -184,6 +184,36 @@ TEST(SetRun, AnUnreadablePieceStopsTheSet) {
   EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"a.bin"}));
 }
 
+// -c writes the art-pack viewer of the set: what NASM makes of set_viewer.asm around the set's
+// .inc and the table of its pieces (their rows, and blinking or not as --no-blink asks).
+TEST(SetRun, TheViewerIsTheSetViewerAroundTheInclude) {
+  if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "NASM is missing: the viewer is not assembled";
+  for (const bool noBlink : {false, true}) {
+    ScratchDir dir;
+    WriteFileBytes(dir.path() / "a.bin", MadeScreen(1));
+    WriteText(dir.path() / "tall.ans", scrpack_test::TallPiece(40));
+    WriteFileBytes(dir.path() / "c.bin", MadeScreen(2));
+    std::vector<std::string> args = {"-c", "-o", "set", "a.bin", "tall.ans", "c.bin", "--rows", "all"};
+    if (noBlink) args.push_back("--no-blink");
+    const auto r = RunScrpack(dir.path(), args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote: set.inc ("), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("), set.COM ("), std::string::npos) << r.out;
+    const std::string blink = noBlink ? "0" : "1";
+    WriteText(dir.path() / "pieces.inc", "        piece   25, " + blink + "\n        piece   41, " + blink +
+                                             "\n        piece   25, " + blink + "\n");
+    std::string log;
+    ASSERT_EQ(scrpack_test::Assemble(dir.path(),
+                                     {"-DSCREEN_INCLUDE=\"set.inc\"", "-DSCREEN_UNPACK=set_unpack",
+                                      "-DPIECES_TABLE=\"pieces.inc\"", "-o", "NASM.COM",
+                                      (scrpack_test::SourceRoot() / "programs" / "scrpack" / "set_viewer.asm").string()},
+                                     log),
+              0)
+        << log;
+    EXPECT_EQ(ReadFileBytes(dir.path() / "set.COM"), ReadFileBytes(dir.path() / "NASM.COM")) << "--no-blink " << noBlink;
+  }
+}
+
 // The README's intro around a set of three pieces (a tall one in the middle) in a real DOS, with
 // KEYS.COM (dos/keys.asm) resident, which saves the screen at each key wait: the intro shows each
 // piece's top 25 rows in turn, found by the .inc's labels, and returns to DOS after the third.
