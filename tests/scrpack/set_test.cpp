@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,12 +49,15 @@ Bytes MadeScreen(unsigned seed) {
 
 // The value of "NAME equ V" in an .inc, or -1.
 long Equate(const std::string& inc, const std::string& name) {
-  std::string pattern = "\n";
-  pattern += name;
-  pattern += " +equ +([0-9]+)";
-  const std::regex line(pattern);
-  std::smatch m;
-  return std::regex_search(inc, m, line) ? std::stol(m[1]) : -1;
+  std::string line = "\n";
+  line += name;
+  line += ' ';
+  const std::size_t at = inc.find(line);
+  if (at == std::string::npos) return -1;
+  const std::size_t equ = inc.find("equ", at + line.size());
+  const std::size_t end = inc.find('\n', at + 1);
+  if (equ == std::string::npos || equ > end || inc.find_first_not_of(' ', at + line.size()) != equ) return -1;
+  return std::stol(inc.substr(equ + 3));
 }
 
 // A number that follows text in the report, or -1.
