@@ -7,7 +7,8 @@ namespace picture_adaptive {
 
 std::uint16_t Moved(std::uint16_t probability, bool bit, int rate) {
   const unsigned p = probability;
-  return static_cast<std::uint16_t>(bit ? p + ((65536u - p) >> rate) : p - (p >> rate));
+  // A 1 moves the complement 65535 - p as a 0 moves p: the routine's one sequence for both.
+  return static_cast<std::uint16_t>(bit ? p + ((65535u - p) >> rate) : p - (p >> rate));
 }
 
 Neighbours NeighboursAt(std::span<const std::uint8_t> pixels, std::size_t at) {

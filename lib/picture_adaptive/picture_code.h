@@ -33,7 +33,8 @@ inline constexpr std::size_t kLengthCode = 162;
 inline constexpr int kGammaSteps = 16;
 // The palette: whether entry n is used, with the previous entry's answer as context; then each
 // used entry's R, G and B as the difference from the previous used entry's (modulo 64), each
-// channel a tree of 6 bits (node n, 1 to 63, at its base + n).
+// channel a tree of 6 bits (node n, 1 to 63, at its base + n). (The routine keeps the channel
+// trees beside the literal trees, each byte of a probability in a page of its own.)
 inline constexpr std::size_t kUsedFlag = 194;
 inline constexpr std::size_t kChannelTree = 196;  // + 64 * channel
 inline constexpr std::size_t kSmallTableWords = kChannelTree + 3 * 64;
@@ -43,14 +44,14 @@ inline constexpr std::size_t kTreeWords = kColours * 256;
 
 inline constexpr std::uint16_t kStartProbability = 0x8000;
 // How far a probability moves toward a decision: 1/16 for the flags, the gamma codes and the
-// palette, 1/8 for the literal trees, which see few decisions each.
+// used entries, 1/8 for the literal and channel trees, which see few decisions each.
 inline constexpr int kFlagRate = 4;
 inline constexpr int kTreeRate = 3;
 // The offset of a repeated match before any match: the row above.
 inline constexpr std::uint32_t kFirstRepeat = kWidth;
 
-// The probability after a bit: toward 65536 by (65536 - p) >> rate after a 1, toward 0 by
-// p >> rate after a 0; it stays within 1 to 65535.
+// The probability after a bit: toward 65535 by (65535 - p) >> rate after a 1, toward 0 by
+// p >> rate after a 0; from 8000h it stays within 7 to 65528.
 std::uint16_t Moved(std::uint16_t probability, bool bit, int rate);
 
 // What the routine looks at before a pixel: the left one (0 for the first pixel), and the

@@ -93,7 +93,7 @@ void CodePalette(Coder& coder, std::span<const std::uint8_t> palette, const std:
     if (!used[entry]) continue;
     for (std::size_t channel = 0; channel < 3; ++channel) {
       const unsigned value = palette[3 * entry + channel];
-      coder.Tree(&coder.small[kChannelTree + 64 * channel], (value - previous[channel]) & 63u, 6, kFlagRate);
+      coder.Tree(&coder.small[kChannelTree + 64 * channel], (value - previous[channel]) & 63u, 6, kTreeRate);
       previous[channel] = value;
     }
   }

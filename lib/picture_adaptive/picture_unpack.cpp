@@ -77,7 +77,7 @@ UnpackedPicture UnpackPicture(std::span<const std::uint8_t> stream) {
     if (!used[entry]) continue;
     for (std::size_t channel = 0; channel < 3; ++channel) {
       unsigned difference = 0;
-      if (!reader.Tree(&reader.small[kChannelTree + 64 * channel], 6, kFlagRate, difference))
+      if (!reader.Tree(&reader.small[kChannelTree + 64 * channel], 6, kTreeRate, difference))
         return fail(UnpackFault::kStreamCutOff);
       previous[channel] = (previous[channel] + difference) & 63u;
       out.palette[3 * entry + channel] = static_cast<std::uint8_t>(previous[channel]);
