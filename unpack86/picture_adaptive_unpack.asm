@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 322 bytes, the unpacker 304 and the palette setter 18, read off the
+; Size: 582 bytes, the unpacker 567 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -19,7 +19,7 @@
 ;   DS:BX  the palette table, 768 bytes: R, G, B of each of the 256 entries,
 ;          0 to 63, as the DAC takes them; entries the stream leaves out are 0
 ;   DF = 0 (cld)
-; Memory: its small table, 400 bytes at DS:PICTURE_ADAPTIVE_TABLE (a multiple
+; Memory: its small table, 768 bytes at DS:PICTURE_ADAPTIVE_TABLE (a multiple
 ;   of 256; the default, 0F000h, leaves the 4 KiB above it to a .COM's stack),
 ;   and its trees, 132,608 bytes from the segment CS + PICTURE_ADAPTIVE_TREES
 ;   (paragraphs; the default 1000h is the 64 KiB after the program's own); it
@@ -46,7 +46,8 @@
 ; and the context of five agreements (L = A, A = above-right, L = above-left,
 ; A = above-left, L = the one before L; in the first row every neighbour is L,
 ; 0 at the first pixel): 1 if it is L; else (when A differs from L) 1 if it
-; is A; else a match flag: 0 for a literal index from L's tree of 8 bits, 1 for
+; is A; else a match flag: 0 for a literal, its rank among the used entries
+; from L's tree (as many bits as the ranks need, at least 1), 1 for
 ; a match: 1 if its offset is the last match's (the row above before any),
 ; else an Elias-gamma offset in pixels, then an Elias-gamma length.
 
@@ -72,6 +73,10 @@
 %define PA_TREES PA_TABLE + 392         ; the trees' segment
 %define PA_END PA_TABLE + 394           ; just past the palette table
 %define PA_PREVIOUS PA_TABLE + 396      ; the previous used entry's R, G, B
+%define PA_ENTRY PA_TABLE + 400         ; the palette entry, and the used ones
+%define PA_COUNT PA_TABLE + 402         ; before it
+%define PA_START PA_TABLE + 404         ; 256 >> the bits of a rank
+%define PA_RANKS PA_TABLE + 512         ; the used entries, by rank
 
 picture_adaptive_unpack:
         push    bp
@@ -122,12 +127,19 @@ picture_adaptive_unpack:
         add     di, 3
         cmp     di, [PA_END]
         jb      .used
-        pop     di
+        pop     di                      ; each used entry's R, G, B, and its rank
+        xor     ax, ax
+        mov     [PA_ENTRY], ax
+        mov     [PA_COUNT], ax
 .entry: cmp     byte [di], 0
         jne     .colour
         add     di, 3
         jmp     short .next
-.colour:mov     ax, 256                 ; R's tree
+.colour:mov     bx, [PA_COUNT]
+        mov     al, [PA_ENTRY]
+        mov     [bx+PA_RANKS], al
+        inc     word [PA_COUNT]
+        mov     ax, 256                 ; R's tree
 .channel:
         push    ax
         mov     bl, 4                   ; a tree of 6 bits
@@ -142,8 +154,17 @@ picture_adaptive_unpack:
         xchg    ax, bx
         cmp     ax, 259
         jb      .channel
-.next:  cmp     di, [PA_END]
+.next:  inc     byte [PA_ENTRY]
+        cmp     di, [PA_END]
         jb      .entry
+        mov     ax, 2                   ; the ranks' bits: 256 >> bits starts a tree
+        mov     bl, 128
+.bits:  cmp     ax, [PA_COUNT]
+        jae     .start
+        add     ax, ax
+        shr     bl, 1
+        jmp     .bits
+.start: mov     [PA_START], bl
 
         pop     es                      ; the pixels
         push    es
@@ -211,8 +232,10 @@ picture_adaptive_unpack:
         pop     ax
         jc      .match
         mov     ah, 0
-        mov     bl, 1                   ; L's tree of 8 bits
+        mov     bl, [PA_START]          ; L's tree
         call    .tree
+        mov     bx, PA_RANKS            ; the rank's entry
+        xlat
         jmp     short .put
 
 .match: push    di
@@ -259,31 +282,38 @@ picture_adaptive_unpack:
 ; A tree of AX (its number), BL 1 for 8 bits, 4 for 6: AL the value.
 .tree:  push    es
         push    di
-        mov     dx, [PA_TREES]
         shl     ax, 1                   ; 32 paragraphs a tree
         shl     ax, 1
         shl     ax, 1
         shl     ax, 1
         shl     ax, 1
-        add     ax, dx
+        add     ax, [PA_TREES]
         mov     es, ax
         mov     bh, 0
 .node:  es mov  al, [bx]                ; its probability: low byte, high page
         es mov  ah, [bx+100h]
-        push    ax
-        call    .code
-        pop     ax
-        sbb     dx, dx                  ; all ones after a 1
-        xor     ax, dx                  ; a 1 moves the complement
         mov     di, ax
+        cmp     cx, ax                  ; CF: s < p, a 1
+        jc      .tone
+        sub     cx, ax                  ; s - p
+        neg     ax                      ; 65536 - p
+        call    .code
+        mov     ax, di                  ; p - p / 8
         shr     di, 1
         shr     di, 1
         shr     di, 1
         sub     ax, di
-        xor     ax, dx
-        es mov  [bx], al
+        jmp     short .tmoved
+.tone:  call    .code
+        mov     ax, di                  ; p + (65535 - p) / 8
+        not     di
+        shr     di, 1
+        shr     di, 1
+        shr     di, 1
+        add     ax, di
+        stc
+.tmoved:es mov  [bx], al
         es mov  [bx+100h], ah
-        neg     dx                      ; CF: the decision
         adc     bl, bl                  ; the child; the leading 1 out at the leaf
         jnc     .node
         xchg    ax, bx
@@ -293,27 +323,32 @@ picture_adaptive_unpack:
 
 ; A decision with the probability at DS:BX, moved by 1/16: CF the decision.
 .flag:  mov     ax, [bx]
+        cmp     cx, ax                  ; CF: s < p, a 1
+        jc      .one
+        sub     cx, ax                  ; s - p
+        neg     ax                      ; 65536 - p
         call    .code
-        sbb     dx, dx                  ; all ones after a 1
-        mov     ax, [bx]
-        xor     ax, dx                  ; a 1 moves the complement
-        mov     [bx], ax
+        mov     ax, [bx]                ; p - p / 16
         shr     ax, 1
         shr     ax, 1
         shr     ax, 1
         shr     ax, 1
         sub     [bx], ax
-        xor     [bx], dx
-        neg     dx                      ; CF: the decision
+        ret
+.one:   call    .code
+        mov     ax, [bx]                ; p + (65535 - p) / 16
+        not     ax
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        add     [bx], ax
+        stc
         ret
 
-; The coder: AX the probability p; CF the decision; BP:CX moves on.
-.code:  cmp     cx, ax                  ; CF: s < p, a 1
-        pushf
-        jc      .one
-        sub     cx, ax                  ; s - p
-        neg     ax                      ; 65536 - p
-.one:   mul     bp
+; The coder: AX the decision's f (p for a 1, 65536 - p for a 0), CX already
+; s - p for a 0; BP:CX moves on.
+.code:  mul     bp
         add     ax, cx
         adc     dx, 0
         jnz     .keep
@@ -321,7 +356,6 @@ picture_adaptive_unpack:
         lodsw
 .keep:  xchg    ax, cx
         mov     bp, dx
-        popf
         ret
 
 ; picture_adaptive_palette: sets the 256 DAC entries from the palette table at

@@ -11,6 +11,12 @@ std::uint16_t Moved(std::uint16_t probability, bool bit, int rate) {
   return static_cast<std::uint16_t>(bit ? p + ((65535u - p) >> rate) : p - (p >> rate));
 }
 
+int RankBits(std::size_t used) {
+  int bits = 1;
+  while ((std::size_t{1} << bits) < used) ++bits;
+  return bits;
+}
+
 Neighbours NeighboursAt(std::span<const std::uint8_t> pixels, std::size_t at) {
   Neighbours n;
   if (at < kWidth + 1) {

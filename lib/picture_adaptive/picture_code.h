@@ -38,9 +38,12 @@ inline constexpr int kGammaSteps = 16;
 inline constexpr std::size_t kUsedFlag = 194;
 inline constexpr std::size_t kChannelTree = 196;  // + 64 * channel
 inline constexpr std::size_t kSmallTableWords = kChannelTree + 3 * 64;
-// The literal trees: for each left pixel's index L, a tree of 8 bits for the index (node n, 1 to
-// 255, at L * 256 + n).
+// The literal trees: for each left pixel's index L, a tree for the literal's rank among the used
+// entries (the first used entry's rank 0), as many bits as the ranks need, at least 1 (node n at
+// L * 256 + n).
 inline constexpr std::size_t kTreeWords = kColours * 256;
+// The bits of a rank when `used` entries are used.
+int RankBits(std::size_t used);
 
 inline constexpr std::uint16_t kStartProbability = 0x8000;
 // How far a probability moves toward a decision: 1/16 for the flags, the gamma codes and the

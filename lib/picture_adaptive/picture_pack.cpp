@@ -48,10 +48,13 @@ struct Coder {
     Code(small[base + 2 * static_cast<std::size_t>(width)], false, kFlagRate);
   }
 
+  std::array<unsigned, kColours> rank{};  // of each used entry
+  int rankBits = 8;
+
   double TreeCost(const std::uint16_t* tree, unsigned value) const {
     double cost = 0;
     unsigned node = 1;
-    for (int k = 7; k >= 0; --k) {
+    for (int k = rankBits - 1; k >= 0; --k) {
       const bool bit = (value >> k & 1u) != 0;
       cost += BitCost(tree[node], bit);
       node = node * 2 + (bit ? 1u : 0u);
@@ -78,7 +81,7 @@ struct Coder {
       if (value == n.above) return cost + BitCost(small[AboveFlag(n.context)], true);
       cost += BitCost(small[AboveFlag(n.context)], false);
     }
-    return cost + BitCost(small[MatchFlag(n.context)], false) + TreeCost(&trees[std::size_t{n.left} * 256], value);
+    return cost + BitCost(small[MatchFlag(n.context)], false) + TreeCost(&trees[std::size_t{n.left} * 256], rank[value]);
   }
 };
 
@@ -117,6 +120,10 @@ PackedPicture PackPicture(std::span<const std::uint8_t> pixels, std::span<const 
   out.colours = static_cast<std::size_t>(std::count(used.begin(), used.end(), true));
 
   Coder coder;
+  unsigned ranks = 0;
+  for (std::size_t entry = 0; entry < kColours; ++entry)
+    if (used[entry]) coder.rank[entry] = ranks++;
+  coder.rankBits = RankBits(ranks);
   CodePalette(coder, palette, used);
   out.paletteBits = coder.ideal;
 
@@ -210,7 +217,7 @@ PackedPicture PackPicture(std::span<const std::uint8_t> pixels, std::span<const 
       }
       if (!said) {
         coder.Code(flags[2], false, kFlagRate);
-        coder.Tree(&coder.trees[std::size_t{n.left} * 256], value, 8, kTreeRate);
+        coder.Tree(&coder.trees[std::size_t{n.left} * 256], coder.rank[value], coder.rankBits, kTreeRate);
         ++out.literals;
       }
     }

@@ -72,9 +72,11 @@ UnpackedPicture UnpackPicture(std::span<const std::uint8_t> stream) {
     used[entry] = bit;
     before = bit ? 1 : 0;
   }
+  std::vector<std::uint8_t> entries;  // the used ones, by rank
   std::array<unsigned, 3> previous{};
   for (std::size_t entry = 0; entry < kColours; ++entry) {
     if (!used[entry]) continue;
+    entries.push_back(static_cast<std::uint8_t>(entry));
     for (std::size_t channel = 0; channel < 3; ++channel) {
       unsigned difference = 0;
       if (!reader.Tree(&reader.small[kChannelTree + 64 * channel], 6, kTreeRate, difference))
@@ -84,6 +86,7 @@ UnpackedPicture UnpackPicture(std::span<const std::uint8_t> stream) {
     }
   }
 
+  const int rankBits = RankBits(entries.size());
   std::uint32_t lastOffset = kFirstRepeat;
   bool tooLong = false;
   while (at < kPixels) {
@@ -105,9 +108,10 @@ UnpackedPicture UnpackPicture(std::span<const std::uint8_t> stream) {
     if (!reader.Bit(flags[2], kFlagRate, bit)) return fail(UnpackFault::kStreamCutOff);
     if (!bit) {
       unsigned value = 0;
-      if (!reader.Tree(&reader.trees[std::size_t{n.left} * 256], 8, kTreeRate, value))
+      if (!reader.Tree(&reader.trees[std::size_t{n.left} * 256], rankBits, kTreeRate, value))
         return fail(UnpackFault::kStreamCutOff);
-      out.pixels[at++] = static_cast<std::uint8_t>(value);
+      if (value >= entries.size()) return fail(UnpackFault::kBadCode);
+      out.pixels[at++] = entries[value];
       continue;
     }
     if (!reader.Bit(reader.small[kRepeatFlag], kFlagRate, bit)) return fail(UnpackFault::kStreamCutOff);

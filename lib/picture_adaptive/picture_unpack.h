@@ -1,7 +1,7 @@
 // Unpacking an adaptive picture stream the way the 8086 routine does (the same decisions, the
 // same coder), refusing what the routine would do wrong or could not do: reading past the
 // stream's end, a gamma code longer than the routine's table, a match from before the first
-// pixel or past the last one, a coder that does not end where the packer starts it, and bytes
+// pixel or past the last one, a literal past the used palette entries, a coder that does not end where the packer starts it, and bytes
 // left after the end. Memory only.
 #pragma once
 
@@ -16,8 +16,8 @@ namespace picture_adaptive {
 enum class UnpackFault {
   kNone,
   kStreamCutOff,   // the coder wants a byte past the stream's end
-  kBadCode,        // a gamma code longer than 16 steps, or the coder's state at the end is not
-                   // the one every stream ends in
+  kBadCode,        // a gamma code longer than 16 steps, a literal's rank past the used
+                   // entries, or the coder's state at the end not the one every stream ends in
   kBeforeStart,    // a match copies from before the first pixel
   kPastEnd,        // a match goes past the last pixel
   kBytesAfterEnd,  // the stream goes on after the last pixel's decisions

@@ -4,7 +4,8 @@
 ; palette table (DS:0E000h, 768 bytes) with 0A5h, calls picture_adaptive_unpack
 ; with DS:SI the stream, ES the pixels' segment, DS:BX the table and
 ; BP = 0C35Ah, and writes Onn.BIN (the 64000 pixels), Lnn.BIN (the table) and
-; Rnn.BIN (words: SI, BP, DS, ES, SP after the call, then SP before it). The
+; Rnn.BIN (words: SI, BP, DS, ES, SP after the call, SP before it, and the BIOS
+; timer ticks the call took, 18.2 a second, from a tick's edge). The
 ; routine's tables stay where its defaults put them (DS:0F000h, and the trees
 ; from CS + 1000h). Exit code 0 after the last case, 1 when a file cannot be
 ; handled.
@@ -46,6 +47,13 @@ start:  cld
         mov     cx, 768
         rep     stosb
 
+        xor     ax, ax                  ; wait for a tick's edge
+        mov     es, ax
+        mov     ax, [es:046Ch]
+.edge:  cmp     ax, [es:046Ch]
+        je      .edge
+        mov     ax, [es:046Ch]
+        mov     [ticks], ax
         mov     es, [outseg]
         mov     [cs:spbefore], sp
         mov     ds, [streamseg]
@@ -60,6 +68,11 @@ start:  cld
         mov     [cs:after+8], sp
         mov     ax, cs
         mov     ds, ax
+        xor     ax, ax
+        mov     es, ax
+        mov     ax, [es:046Ch]
+        sub     [ticks], ax
+        neg     word [ticks]
 
         mov     byte [outname], 'O'
         mov     ax, [outseg]
@@ -74,7 +87,7 @@ start:  cld
         mov     byte [outname], 'R'
         mov     ax, cs
         mov     dx, after
-        mov     cx, 12
+        mov     cx, 14
         call    writefile
 
         inc     byte [streamname+2]     ; the next number
@@ -126,5 +139,6 @@ streamseg   dw  0
 outseg      dw  0
 after       times 5 dw 0
 spbefore    dw  0
+ticks       dw  0
 streamname  db  'P00.BIN', 0
 outname     db  'O00.BIN', 0
