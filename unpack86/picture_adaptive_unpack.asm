@@ -13,7 +13,8 @@
 ; only, so it runs on an 8088, an 8086, a V20 and everything after them.
 ;
 ; picture_adaptive_unpack expects:
-;   DS:SI  the first byte of the stream
+;   DS:SI  the first byte of the stream, all of it within the DS segment (a
+;          picture of noise packs to more than a segment holds: it is no use)
 ;   ES     the pixels' segment: the picture goes to ES:0 to ES:63999, row by row
 ;          (A000h for the screen in mode 13h, or a buffer's segment)
 ;   DS:BX  the palette table, 768 bytes: R, G, B of each of the 256 entries,

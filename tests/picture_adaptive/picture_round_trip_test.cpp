@@ -60,7 +60,7 @@ TEST(PicturePack, OneColourTakesAFewBytes) {
 }
 
 TEST(PicturePack, RepeatedTilesAreMatches) {
-  const TestPicture picture = picture_adaptive_test::MadePictures().at(4);
+  const TestPicture picture = picture_adaptive_test::MadePictures().at(5);
   ASSERT_EQ(picture.name, "sprite_sheet");
   const PackedPicture packed = PackPicture(picture.pixels, picture.palette);
   ASSERT_TRUE(packed.ok);
