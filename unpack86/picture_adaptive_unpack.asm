@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 582 bytes, the unpacker 567 and the palette setter 15, read off the
+; Size: 598 bytes, the unpacker 583 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -40,7 +40,7 @@
 ; p * (x >> 16) + s for a 1, (65536 - p) * (x >> 16) + s - p for a 0; when x
 ; is below 65536 it takes the next stream word in below it. Then p moves
 ; toward the decision: p - (p >> r) after a 0; after a 1 its complement
-; 65535 - p moves so; r is 4 for the flags and codes, 3 for the trees.
+; 65535 - p moves so; r is 5 for the flags and codes, 3 for the trees.
 ; The palette: 256 flags "entry used", then each used entry's R, G and B as
 ; the difference (modulo 64) from the previous used entry's, each channel a
 ; tree of 6 bits. Then each pixel, with its left neighbour L, the one above A
@@ -170,10 +170,10 @@ picture_adaptive_unpack:
         pop     es                      ; the pixels
         push    es
         xor     di, di
-.pixel: xor     ax, ax
-        mov     bx, PA_TABLE            ; the flags of context 0
+.pixel: mov     bx, PA_TABLE            ; the flags of context 0
         cmp     di, 321
         jae     .inside
+        xor     ax, ax
         mov     bl, 0F0h                ; the first row: all agree with L
         dec     di                      ; L: 0 at the first pixel
         js      .first
@@ -220,7 +220,7 @@ picture_adaptive_unpack:
         jnc     .nota
         mov     al, ah
 .put:   stosb
-        cmp     di, 64000
+.later: cmp     di, 64000
         jb      .pixel
         pop     es
         pop     bp
@@ -262,11 +262,7 @@ picture_adaptive_unpack:
         pop     ds
         pop     si
         pop     cx
-        cmp     di, 64000
-        jb      .pixel
-        pop     es
-        pop     bp
-        ret
+        jmp     .later
 
 ; An Elias-gamma code, its probabilities from BX: DI the value.
 .gamma: mov     di, 1                   ; its leading 1
@@ -298,14 +294,28 @@ picture_adaptive_unpack:
         jc      .tone
         sub     cx, ax                  ; s - p
         neg     ax                      ; 65536 - p
-        call    .code
+        mul     bp                      ; the coder, as in .code
+        add     ax, cx
+        adc     dx, 0
+        jnz     .tkeep0
+        xchg    ax, dx
+        lodsw
+.tkeep0:xchg    ax, cx
+        mov     bp, dx
         mov     ax, di                  ; p - p / 8
         shr     di, 1
         shr     di, 1
         shr     di, 1
         sub     ax, di
         jmp     short .tmoved
-.tone:  call    .code
+.tone:  mul     bp
+        add     ax, cx
+        adc     dx, 0
+        jnz     .tkeep1
+        xchg    ax, dx
+        lodsw
+.tkeep1:xchg    ax, cx
+        mov     bp, dx
         mov     ax, di                  ; p + (65535 - p) / 8
         not     di
         shr     di, 1
@@ -322,14 +332,15 @@ picture_adaptive_unpack:
         pop     es
 .ret:   ret
 
-; A decision with the probability at DS:BX, moved by 1/16: CF the decision.
+; A decision with the probability at DS:BX, moved by 1/32: CF the decision.
 .flag:  mov     ax, [bx]
         cmp     cx, ax                  ; CF: s < p, a 1
         jc      .one
         sub     cx, ax                  ; s - p
         neg     ax                      ; 65536 - p
         call    .code
-        mov     ax, [bx]                ; p - p / 16
+        mov     ax, [bx]                ; p - p / 32
+        shr     ax, 1
         shr     ax, 1
         shr     ax, 1
         shr     ax, 1
@@ -337,8 +348,9 @@ picture_adaptive_unpack:
         sub     [bx], ax
         ret
 .one:   call    .code
-        mov     ax, [bx]                ; p + (65535 - p) / 16
+        mov     ax, [bx]                ; p + (65535 - p) / 32
         not     ax
+        shr     ax, 1
         shr     ax, 1
         shr     ax, 1
         shr     ax, 1
