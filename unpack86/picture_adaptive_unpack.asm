@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 598 bytes, the unpacker 583 and the palette setter 15, read off the
+; Size: 546 bytes, the unpacker 531 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -31,7 +31,7 @@
 ;   the pixels and the palette table, and no other bytes but its tables
 ;   AX, BX, CX, DX, DI and the flags change; BP, SP and the segment registers
 ;   are kept
-; Stack: 20 bytes with its own return address.
+; Stack: 18 bytes with its own return address.
 ; Time: see docs/BENCHMARKS.md (DOSBox cycles=fixed 3000).
 ;
 ; How it reads: BP:CX is the coder's state x, first the stream's first two
@@ -290,40 +290,17 @@ picture_adaptive_unpack:
 .node:  es mov  al, [bx]                ; its probability: low byte, high page
         es mov  ah, [bx+100h]
         mov     di, ax
-        cmp     cx, ax                  ; CF: s < p, a 1
-        jc      .tone
-        sub     cx, ax                  ; s - p
-        neg     ax                      ; 65536 - p
-        mul     bp                      ; the coder, as in .code
-        add     ax, cx
-        adc     dx, 0
-        jnz     .tkeep0
-        xchg    ax, dx
-        lodsw
-.tkeep0:xchg    ax, cx
-        mov     bp, dx
-        mov     ax, di                  ; p - p / 8
-        shr     di, 1
-        shr     di, 1
-        shr     di, 1
-        sub     ax, di
-        jmp     short .tmoved
-.tone:  mul     bp
-        add     ax, cx
-        adc     dx, 0
-        jnz     .tkeep1
-        xchg    ax, dx
-        lodsw
-.tkeep1:xchg    ax, cx
-        mov     bp, dx
-        mov     ax, di                  ; p + (65535 - p) / 8
-        not     di
-        shr     di, 1
-        shr     di, 1
-        shr     di, 1
-        add     ax, di
-        stc
-.tmoved:es mov  [bx], al
+        call    .decide
+        mov     ax, di                  ; p - p / 8, or the same of 65535 - p
+        xor     ax, dx
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        xor     ax, dx
+        sub     di, ax
+        add     di, dx                  ; CF: the decision
+        xchg    ax, di
+        es mov  [bx], al
         es mov  [bx+100h], ah
         adc     bl, bl                  ; the child; the leading 1 out at the leaf
         jnc     .node
@@ -334,34 +311,27 @@ picture_adaptive_unpack:
 
 ; A decision with the probability at DS:BX, moved by 1/32: CF the decision.
 .flag:  mov     ax, [bx]
-        cmp     cx, ax                  ; CF: s < p, a 1
+        call    .decide
+        mov     ax, [bx]                ; p - p / 32, or the same of 65535 - p
+        xor     ax, dx
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        xor     ax, dx
+        sub     [bx], ax
+        add     [bx], dx                ; CF: the decision
+        ret
+
+; The decision of probability AX: DX all ones for a 1, 0 for a 0; the coder's
+; state BP:CX moves on, and takes in the next stream word when it is below 65536.
+.decide:cmp     cx, ax                  ; CF: s < p, a 1
+        pushf
         jc      .one
         sub     cx, ax                  ; s - p
         neg     ax                      ; 65536 - p
-        call    .code
-        mov     ax, [bx]                ; p - p / 32
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        sub     [bx], ax
-        ret
-.one:   call    .code
-        mov     ax, [bx]                ; p + (65535 - p) / 32
-        not     ax
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        add     [bx], ax
-        stc
-        ret
-
-; The coder: AX the decision's f (p for a 1, 65536 - p for a 0), CX already
-; s - p for a 0; BP:CX moves on.
-.code:  mul     bp
+.one:   mul     bp                      ; p or 65536 - p, times x >> 16
         add     ax, cx
         adc     dx, 0
         jnz     .keep
@@ -369,6 +339,8 @@ picture_adaptive_unpack:
         lodsw
 .keep:  xchg    ax, cx
         mov     bp, dx
+        popf
+        sbb     dx, dx
         ret
 
 ; picture_adaptive_palette: sets the 256 DAC entries from the palette table at
