@@ -1,0 +1,102 @@
+// The adaptive picture code's model and coder: where each decision's probability lives (as the
+// 8086 routine keeps them), how a probability moves after a bit, the pixel's neighbours and the
+// context they give, and the ANS coder that turns decisions into stream words and back, exactly
+// as the routine does in 16-bit arithmetic. Memory only.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace picture_adaptive {
+
+inline constexpr std::size_t kWidth = 320;
+inline constexpr std::size_t kHeight = 200;
+inline constexpr std::size_t kPixels = kWidth * kHeight;
+inline constexpr std::size_t kColours = 256;
+inline constexpr std::size_t kPaletteBytes = 3 * kColours;  // R, G, B of each entry, 0 to 63
+
+// Probabilities are words, the chance of a 1 in 65536ths, all 8000h at the start. The small
+// table (its index in words):
+inline constexpr std::size_t kFlagsPerContext = 4;  // left, above, match, one unused
+inline constexpr std::size_t kContexts = 32;
+inline std::size_t LeftFlag(unsigned context) { return context * kFlagsPerContext; }
+inline std::size_t AboveFlag(unsigned context) { return context * kFlagsPerContext + 1; }
+inline std::size_t MatchFlag(unsigned context) { return context * kFlagsPerContext + 2; }
+inline constexpr std::size_t kRepeatFlag = 128;  // 1: the match's offset is the last match's
+// The two Elias-gamma codes: at base + 2k the flag "a further bit" of step k, at base + 2k + 1
+// that bit (the value's bits from the top, after its leading 1); 16 steps, values below 65536.
+inline constexpr std::size_t kOffsetCode = 130;
+inline constexpr std::size_t kLengthCode = 162;
+inline constexpr int kGammaSteps = 16;
+// The palette: whether entry n is used, with the previous entry's answer as context; then each
+// used entry's R, G and B as the difference from the previous used entry's (modulo 64), each
+// channel a tree of 6 bits (node n, 1 to 63, at its base + n). (The routine keeps the channel
+// trees beside the literal trees, each byte of a probability in a page of its own.)
+inline constexpr std::size_t kUsedFlag = 194;
+inline constexpr std::size_t kChannelTree = 196;  // + 64 * channel
+inline constexpr std::size_t kSmallTableWords = kChannelTree + 3 * 64;
+// The literal trees: for each left pixel's index L, a tree for the literal's rank among the used
+// entries (the first used entry's rank 0), as many bits as the ranks need, at least 1 (node n at
+// L * 256 + n).
+inline constexpr std::size_t kTreeWords = kColours * 256;
+// The bits of a rank when `used` entries are used.
+int RankBits(std::size_t used);
+
+inline constexpr std::uint16_t kStartProbability = 0x8000;
+// How far a probability moves toward a decision: 1/16 for the flags, the gamma codes and the
+// used entries, 1/8 for the literal and channel trees, which see few decisions each.
+inline constexpr int kFlagRate = 4;
+inline constexpr int kTreeRate = 3;
+// The offset of a repeated match before any match: the row above.
+inline constexpr std::uint32_t kFirstRepeat = kWidth;
+
+// The probability after a bit: toward 65535 by (65535 - p) >> rate after a 1, toward 0 by
+// p >> rate after a 0; from 8000h it stays within 7 to 65528.
+std::uint16_t Moved(std::uint16_t probability, bool bit, int rate);
+
+// What the routine looks at before a pixel: the left one (0 for the first pixel), and the
+// context of five agreements. In the first row and at the first pixel of the second (i < 321)
+// every neighbour counts as the left one.
+struct Neighbours {
+  std::uint8_t left = 0;
+  std::uint8_t above = 0;
+  unsigned context = 0;  // bit 4 left = above, 3 above = above-right, 2 left = above-left,
+                         // 1 above = above-left, 0 left = the one before it
+};
+Neighbours NeighboursAt(std::span<const std::uint8_t> pixels, std::size_t at);
+
+// One coded decision as the coder sees it: its probability before, and the bit.
+struct BitRecord {
+  std::uint16_t probability;
+  bool bit;
+};
+
+// The stream: the coder's 32-bit state as two words (low word first, each low byte first),
+// then the words it takes in, in the order the routine reads them.
+std::vector<std::uint8_t> EncodeBits(std::span<const BitRecord> bits);
+
+// The coder's state once every decision is decoded from a whole stream.
+inline constexpr std::uint32_t kFinalState = 0x10000;
+
+// The routine's decoder: state x of 32 bits, at least 65536 before each bit; with s = x mod
+// 65536 the bit is 1 when s < p, and x becomes f * (x >> 16) + s - c with f = p, c = 0 for a 1
+// and f = 65536 - p, c = p for a 0; then, when x < 65536, x = x * 65536 + the next word.
+struct Decoder {
+  std::span<const std::uint8_t> stream;
+  std::size_t next = 0;  // the next stream byte to read
+  std::uint32_t state = 0;
+  bool cutOff = false;    // it wanted a byte past the stream's end
+  std::size_t cutAt = 0;  // the stream offset of the first byte missing
+
+  bool Start();  // reads the state's two words; false when the stream is shorter
+  // Decodes one bit and moves its probability; cutOff when the word after it is missing.
+  bool Bit(std::uint16_t& probability, int rate);
+};
+
+// Bits the coder spends on a bit of the given value at the given probability, ideally.
+double BitCost(std::uint16_t probability, bool bit);
+
+}  // namespace picture_adaptive

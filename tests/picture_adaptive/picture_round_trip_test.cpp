@@ -1,0 +1,82 @@
+// Whole pictures packed and unpacked again: the made ones and the real ones beside the clone.
+// The stream must give back every pixel and the palette of the used entries (0 for the others),
+// be read to its end, and be the same on every packing; a picture that is no 320x200 picture,
+// or a palette value past 63, is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "picture_code.h"
+#include "picture_pack.h"
+#include "picture_unpack.h"
+#include "test_pictures.h"
+
+namespace {
+
+using namespace picture_adaptive;
+using picture_adaptive_test::Bytes;
+using picture_adaptive_test::TestPicture;
+
+const std::filesystem::path kSourceRoot = PICTURE_ADAPTIVE_SOURCE_ROOT;
+
+std::vector<TestPicture> AllPictures() {
+  std::vector<TestPicture> pictures = picture_adaptive_test::MadePictures();
+  std::vector<TestPicture> shared = picture_adaptive_test::SharedPictures(kSourceRoot);
+  if (shared.empty()) pictures.push_back({"shared_pictures", {}, {}});  // skipped: none beside the clone
+  pictures.insert(pictures.end(), shared.begin(), shared.end());
+  return pictures;
+}
+
+class PictureRoundTrip : public ::testing::TestWithParam<TestPicture> {};
+
+TEST_P(PictureRoundTrip, UnpacksToThePictureAndItsUsedPalette) {
+  const TestPicture& picture = GetParam();
+  if (picture.pixels.empty())
+    GTEST_SKIP() << "no pictures in " << picture_adaptive_test::SharedPictureFolder(kSourceRoot).string();
+  const PackedPicture packed = PackPicture(picture.pixels, picture.palette);
+  ASSERT_TRUE(packed.ok);
+  const UnpackedPicture back = UnpackPicture(packed.stream);
+  ASSERT_EQ(back.fault, UnpackFault::kNone) << FaultText(back);
+  EXPECT_EQ(back.pixels, picture.pixels);
+  std::vector<bool> used(kColours);
+  for (const std::uint8_t v : picture.pixels) used[v] = true;
+  for (std::size_t at = 0; at < kPaletteBytes; ++at)
+    ASSERT_EQ(back.palette[at], used[at / 3] ? picture.palette[at] : 0) << "palette byte " << at;
+  EXPECT_EQ(back.consumed, packed.stream.size());
+  EXPECT_EQ(PackPicture(picture.pixels, picture.palette).stream, packed.stream) << "packing again differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureRoundTrip, ::testing::ValuesIn(AllPictures()),
+                         [](const auto& param) { return param.param.name; });
+
+TEST(PicturePack, OneColourTakesAFewBytes) {
+  const TestPicture picture = picture_adaptive_test::MadePictures().at(0);
+  ASSERT_EQ(picture.name, "one_colour");
+  const PackedPicture packed = PackPicture(picture.pixels, picture.palette);
+  ASSERT_TRUE(packed.ok);
+  EXPECT_LE(packed.stream.size(), 24u);
+  EXPECT_EQ(packed.colours, 1u);
+}
+
+TEST(PicturePack, RepeatedTilesAreMatches) {
+  const TestPicture picture = picture_adaptive_test::MadePictures().at(4);
+  ASSERT_EQ(picture.name, "sprite_sheet");
+  const PackedPicture packed = PackPicture(picture.pixels, picture.palette);
+  ASSERT_TRUE(packed.ok);
+  EXPECT_GT(packed.matchPixels, 64000u / 2);
+  EXPECT_LT(packed.stream.size(), 4000u);
+}
+
+TEST(PicturePack, RefusesWhatIsNoPicture) {
+  const Bytes pixels(kPixels, 1), palette(kPaletteBytes, 63);
+  EXPECT_TRUE(PackPicture(pixels, palette).ok);
+  EXPECT_FALSE(PackPicture(Bytes(kPixels - 1, 1), palette).ok);
+  EXPECT_FALSE(PackPicture(Bytes(kPixels + 1, 1), palette).ok);
+  EXPECT_FALSE(PackPicture(pixels, Bytes(kPaletteBytes - 3, 0)).ok);
+  Bytes bright = palette;
+  bright[5] = 64;  // an unused entry's value still counts
+  EXPECT_FALSE(PackPicture(pixels, bright).ok);
+}
+
+}  // namespace
