@@ -173,12 +173,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         reader.problem = "unknown layout '" + value + "' (" + LayoutNames() + " or auto)";
       }
     } else if (reader.Value(kInputOption, value)) {
+      o.inputKind.reset();
+      o.pictureKind.reset();
       if (!reader.problem.empty() || value == "auto") {
-        o.inputKind.reset();
+      } else if (value == "png" || value == "pcx") {
+        o.pictureKind = value == "png" ? vga_picture::PictureKind::kPng : vga_picture::PictureKind::kPcx;
       } else if (const auto kind = InputKindFromWord(value)) {
         o.inputKind = kind;
       } else {
-        reader.problem = "unknown input kind '" + value + "' (ansi, raw, listing or auto)";
+        reader.problem = "unknown input kind '" + value + "' (ansi, raw, listing, png, pcx or auto)";
       }
     } else if (reader.Value(kLabelOption, value)) {
       if (reader.problem.empty() && !IsPlainLabel(value))
@@ -224,6 +227,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   if (!line.problem.empty() || o.help || o.version) return line;
   if (inputs.empty()) {
     line.problem = "no input file given";
+  } else if (o.pictureKind && !o.unpack && !PictureOptionProblem(o, inputs.size()).empty()) {
+    line.problem = PictureOptionProblem(o, inputs.size());
   } else if (inputs.size() > 1 && (o.base.empty() || o.base == kStandardStream)) {
     line.problem = "a set of " + std::to_string(inputs.size()) +
                    " pieces needs -o BASE, the name of its outputs (BASE.inc, BASE.COM)";
@@ -271,6 +276,21 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     o.inputs = std::move(inputs);
   }
   return line;
+}
+
+std::string PictureOptionProblem(const Options& o, std::size_t inputs) {
+  if (inputs > 1) return "a VGA picture is packed alone, not as a piece of a set (" + std::to_string(inputs) + " inputs given)";
+  const char* option = o.allRows || o.lastRow > 0 ? "--rows"
+                       : o.scroll > 0             ? "--scroll"
+                       : o.sameLook               ? "--same-look"
+                       : o.blink                  ? "--blink"
+                       : o.noBlink                ? "--no-blink"
+                       : !o.png.empty()           ? "--png"
+                       : o.layout                 ? "-l"
+                                                  : nullptr;
+  if (option == nullptr) return "";
+  return std::string(option) + " is for a text screen; a VGA picture has one layout of its own and no rows, blink or "
+                               "text colours";
 }
 
 std::string HelpText() {
