@@ -54,6 +54,11 @@ std::string VerifyPicture(const PictureResult& result, const vga_picture::Pictur
   return "";
 }
 
+std::string PictureUnpackTime(std::size_t streamBytes) {
+  const std::size_t ms = 250 + 128 * streamBytes / 1000;
+  return "about " + std::to_string((ms + 50) / 100 * 100) + " ms";
+}
+
 std::string PictureReportLines(const std::string& inputName, vga_picture::PictureKind kind, const std::string& reason,
                                const vga_picture::Picture& picture, const PictureResult& result) {
   const std::size_t used = vga_picture::UsedEntries(picture).count();
@@ -76,10 +81,11 @@ std::string PictureReportLines(const std::string& inputName, vga_picture::Pictur
   if (losing == 0)
     t += "none loses bits in the DAC's 6 bits)\n";
   else
-    t += std::to_string(losing) + " of them lose their 2 low bits in the DAC's 6 bits)\n";
+    t += std::to_string(losing) + (losing == 1 ? " of them loses its" : " of them lose their") +
+         " 2 low bits in the DAC's 6 bits)\n";
   t += "layout picture: " + std::to_string(result.stream.size()) + " bytes of stream, " +
        std::to_string(result.unpackerBytes) + " of unpacker: " + std::to_string(result.WholeBytes()) + " bytes\n";
-  t += "unpacking at DOSBox cycles=fixed 3000: " + std::string(kPictureUnpackTime) + "\n";
+  t += "unpacking at DOSBox cycles=fixed 3000: " + PictureUnpackTime(result.stream.size()) + "\n";
   t += "chosen: picture (the smallest that fits)\n";
   t += "size: " + std::to_string(result.stream.size()) + " bytes of data + " + std::to_string(result.unpackerBytes) +
        " bytes of unpacker = " + std::to_string(result.WholeBytes()) + " bytes, " + share +

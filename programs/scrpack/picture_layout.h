@@ -42,8 +42,10 @@ std::optional<PictureResult> PackVgaPicture(const vga_picture::Picture& picture)
 // every entry they use; else what differs.
 std::string VerifyPicture(const PictureResult& result, const vga_picture::Picture& picture);
 
-// The time the routine takes at DOSBox cycles=fixed 3000, as docs/BENCHMARKS.md measured it.
-inline constexpr std::string_view kPictureUnpackTime = "about 2.3 s";
+// The time the routine takes at DOSBox cycles=fixed 3000 on a stream of that many bytes, "about
+// N ms" to the nearest 100 ms: 250 ms and 128 ms a 1000 bytes of stream, the line that fits the
+// times of the shared pictures (docs/BENCHMARKS.md, bench/picture_unpack_time.sh), within a third.
+std::string PictureUnpackTime(std::size_t streamBytes);
 
 // The report's lines: what the input was taken for ("by its content" or "as asked"), the
 // picture's size and palette, the layout, its time, the choice and its size.

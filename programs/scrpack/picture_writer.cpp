@@ -91,7 +91,7 @@ std::string PictureIncludeText(const PictureResult& result, const IncludeFacts& 
   t += "; neither may overlap the stream, the dots or the palette table. A .COM checks that DOS gave it\n";
   t += "; that memory: CS + PICTURE_ADAPTIVE_TREES + " + std::to_string(kPictureAdaptiveTreesBytes / 16) +
        " paragraphs at most the PSP's word at 2.\n";
-  t += "; Time: " + std::string(kPictureUnpackTime) + " at DOSBox cycles=fixed 3000.\n";
+  t += "; Time: " + PictureUnpackTime(result.stream.size()) + " at DOSBox cycles=fixed 3000.\n";
   t += "; " + table + " is in section .bss: it costs no bytes of the file (NASM -f bin puts .bss\n";
   t += "; after all the file's bytes); the .inc goes back to section .text after it.\n";
   t += ";\n";
