@@ -22,7 +22,7 @@ done
 pics=$root/../shared/art/pics
 [[ -d $pics ]] || fail "no $pics (the pictures)"
 mkdir -p "$data" || fail "cannot create $data"
-printf '%-18s %8s %10s\n' picture stream "ms (fixed 3000)"
+printf '%-18s %8s %8s %6s\n' picture stream unpacks ms
 for png in "$pics"/*.png; do
   name=$(basename "$png" .png)
   rm -f "$data"/*
@@ -35,8 +35,7 @@ for png in "$pics"/*.png; do
     fail "DOSBox did not end normally on $name"
   read -r count took < <(od -An -tu2 -N4 "$data/BENCH.BIN") || fail "no BENCH.BIN for $name"
   ((count > 0)) || fail "no unpack for $name"
-  stream=$(grep -c '^        db' "$data/pic.inc" || true)
-  bytes=$(stat -c %s "$data/pic.inc")
+  bytes=$(awk '/^pic_stream:/ { on = 1; next } on && /^        db/ { n += split($2, v, ",") } on && !/^        db/ { on = 0 } END { print n }' "$data/pic.inc")
   ms=$(awk -v t="$took" -v n="$count" 'BEGIN { printf "%.0f", t * 1000 / 18.2065 / n }')
-  printf '%-18s %8s %10s\n' "$name" "$count x" "$ms"
+  printf '%-18s %8s %8s %6s\n' "$name" "$bytes" "$count" "$ms"
 done

@@ -306,6 +306,12 @@ std::string HelpText() {
          "INPUT is ANSI art (shown as scrgrab shows it), 4000 raw screen bytes, or an IMAGE.ASM\n"
          "listing as scrgrab writes it; which one is told by its content and extension.\n"
          "INPUT - reads standard input (give -o too).\n"
+         "A VGA picture (PNG or PCX, 320x200 of 256 colours, told by its content whatever its\n"
+         "extension) goes into BASE.inc as one stream that  call NAME_unpack  puts at ES:0\n"
+         "(A000h in mode 13h) with its palette in NAME_palette_table, which  call NAME_palette\n"
+         "sets in the DAC; BASE.COM shows it in mode 13h. A picture is packed alone; the\n"
+         "options of a text screen (--rows, --scroll, --same-look, --blink, --no-blink, -l,\n"
+         "--png) are refused with it.\n"
          "\n"
          "Options:\n"
          "  -o, --output BASE    names of the outputs, BASE.inc and BASE.COM (default: INPUT\n"
@@ -323,7 +329,7 @@ std::string HelpText() {
          "                       screen packs smaller and looks the same\n") +
          "  -l, --layout NAME    auto (default: the smallest whole) or one of:\n" +
          LayoutHelpLines() +
-         "  -i, --input KIND     ansi, raw, listing or auto (default)\n"
+         "  -i, --input KIND     ansi, raw, listing, png, pcx or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"
          "      --rows all       every row the display showed (up to 400): the rows that\n"
@@ -357,13 +363,15 @@ std::string HelpText() {
          "  0  written\n"
          "  1  a wrong option or argument\n"
          "  2  the input cannot be opened or read\n"
-         "  3  the input is no screen of its kind (a bad listing, raw bytes not 4000)\n"
+         "  3  the input is no screen of its kind (a bad listing, raw bytes not 4000, a\n"
+         "     picture its reader refuses or not 320x200); nothing is written\n"
          "  4  the layout asked for does not fit the screen; nothing is written\n"
          "  5  an output cannot be written; no output is left behind\n"
          "  6  what was packed does not unpack to the screen (a fault of scrpack)\n"
          "  7  --rows all: the piece is taller than 400 rows, or a set's pieces are;\n"
          "     nothing is written\n"
-         "  8  --png: the font is missing or no 8x16 PSF font of 256 glyphs; nothing is written\n";
+         "  8  --png: the font is missing or no 8x16 PSF font of 256 glyphs; nothing is written\n"
+         "BASE.COM of a picture ends with errorlevel 8 when DOS gives it too little memory.\n";
 }
 
 std::string VersionText() { return std::string("scrpack ") + ZARN_VERSION + "\n"; }
