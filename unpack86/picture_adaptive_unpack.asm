@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 582 bytes, the unpacker 567 and the palette setter 15, read off the
+; Size: 546 bytes, the unpacker 531 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -13,7 +13,8 @@
 ; only, so it runs on an 8088, an 8086, a V20 and everything after them.
 ;
 ; picture_adaptive_unpack expects:
-;   DS:SI  the first byte of the stream
+;   DS:SI  the first byte of the stream, all of it within the DS segment (a
+;          picture of noise packs to more than a segment holds: it is no use)
 ;   ES     the pixels' segment: the picture goes to ES:0 to ES:63999, row by row
 ;          (A000h for the screen in mode 13h, or a buffer's segment)
 ;   DS:BX  the palette table, 768 bytes: R, G, B of each of the 256 entries,
@@ -30,7 +31,7 @@
 ;   the pixels and the palette table, and no other bytes but its tables
 ;   AX, BX, CX, DX, DI and the flags change; BP, SP and the segment registers
 ;   are kept
-; Stack: 20 bytes with its own return address.
+; Stack: 18 bytes with its own return address.
 ; Time: see docs/BENCHMARKS.md (DOSBox cycles=fixed 3000).
 ;
 ; How it reads: BP:CX is the coder's state x, first the stream's first two
@@ -39,7 +40,7 @@
 ; p * (x >> 16) + s for a 1, (65536 - p) * (x >> 16) + s - p for a 0; when x
 ; is below 65536 it takes the next stream word in below it. Then p moves
 ; toward the decision: p - (p >> r) after a 0; after a 1 its complement
-; 65535 - p moves so; r is 4 for the flags and codes, 3 for the trees.
+; 65535 - p moves so; r is 5 for the flags and codes, 3 for the trees.
 ; The palette: 256 flags "entry used", then each used entry's R, G and B as
 ; the difference (modulo 64) from the previous used entry's, each channel a
 ; tree of 6 bits. Then each pixel, with its left neighbour L, the one above A
@@ -169,10 +170,10 @@ picture_adaptive_unpack:
         pop     es                      ; the pixels
         push    es
         xor     di, di
-.pixel: xor     ax, ax
-        mov     bx, PA_TABLE            ; the flags of context 0
+.pixel: mov     bx, PA_TABLE            ; the flags of context 0
         cmp     di, 321
         jae     .inside
+        xor     ax, ax
         mov     bl, 0F0h                ; the first row: all agree with L
         dec     di                      ; L: 0 at the first pixel
         js      .first
@@ -219,7 +220,7 @@ picture_adaptive_unpack:
         jnc     .nota
         mov     al, ah
 .put:   stosb
-        cmp     di, 64000
+.later: cmp     di, 64000
         jb      .pixel
         pop     es
         pop     bp
@@ -261,11 +262,7 @@ picture_adaptive_unpack:
         pop     ds
         pop     si
         pop     cx
-        cmp     di, 64000
-        jb      .pixel
-        pop     es
-        pop     bp
-        ret
+        jmp     .later
 
 ; An Elias-gamma code, its probabilities from BX: DI the value.
 .gamma: mov     di, 1                   ; its leading 1
@@ -293,26 +290,17 @@ picture_adaptive_unpack:
 .node:  es mov  al, [bx]                ; its probability: low byte, high page
         es mov  ah, [bx+100h]
         mov     di, ax
-        cmp     cx, ax                  ; CF: s < p, a 1
-        jc      .tone
-        sub     cx, ax                  ; s - p
-        neg     ax                      ; 65536 - p
-        call    .code
-        mov     ax, di                  ; p - p / 8
-        shr     di, 1
-        shr     di, 1
-        shr     di, 1
-        sub     ax, di
-        jmp     short .tmoved
-.tone:  call    .code
-        mov     ax, di                  ; p + (65535 - p) / 8
-        not     di
-        shr     di, 1
-        shr     di, 1
-        shr     di, 1
-        add     ax, di
-        stc
-.tmoved:es mov  [bx], al
+        call    .decide
+        mov     ax, di                  ; p - p / 8, or the same of 65535 - p
+        xor     ax, dx
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        xor     ax, dx
+        sub     di, ax
+        add     di, dx                  ; CF: the decision
+        xchg    ax, di
+        es mov  [bx], al
         es mov  [bx+100h], ah
         adc     bl, bl                  ; the child; the leading 1 out at the leaf
         jnc     .node
@@ -321,34 +309,29 @@ picture_adaptive_unpack:
         pop     es
 .ret:   ret
 
-; A decision with the probability at DS:BX, moved by 1/16: CF the decision.
+; A decision with the probability at DS:BX, moved by 1/32: CF the decision.
 .flag:  mov     ax, [bx]
-        cmp     cx, ax                  ; CF: s < p, a 1
+        call    .decide
+        mov     ax, [bx]                ; p - p / 32, or the same of 65535 - p
+        xor     ax, dx
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        shr     ax, 1
+        xor     ax, dx
+        sub     [bx], ax
+        add     [bx], dx                ; CF: the decision
+        ret
+
+; The decision of probability AX: DX all ones for a 1, 0 for a 0; the coder's
+; state BP:CX moves on, and takes in the next stream word when it is below 65536.
+.decide:cmp     cx, ax                  ; CF: s < p, a 1
+        pushf
         jc      .one
         sub     cx, ax                  ; s - p
         neg     ax                      ; 65536 - p
-        call    .code
-        mov     ax, [bx]                ; p - p / 16
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        sub     [bx], ax
-        ret
-.one:   call    .code
-        mov     ax, [bx]                ; p + (65535 - p) / 16
-        not     ax
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        add     [bx], ax
-        stc
-        ret
-
-; The coder: AX the decision's f (p for a 1, 65536 - p for a 0), CX already
-; s - p for a 0; BP:CX moves on.
-.code:  mul     bp
+.one:   mul     bp                      ; p or 65536 - p, times x >> 16
         add     ax, cx
         adc     dx, 0
         jnz     .keep
@@ -356,6 +339,8 @@ picture_adaptive_unpack:
         lodsw
 .keep:  xchg    ax, cx
         mov     bp, dx
+        popf
+        sbb     dx, dx
         ret
 
 ; picture_adaptive_palette: sets the 256 DAC entries from the palette table at

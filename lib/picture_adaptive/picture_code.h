@@ -46,9 +46,9 @@ inline constexpr std::size_t kTreeWords = kColours * 256;
 int RankBits(std::size_t used);
 
 inline constexpr std::uint16_t kStartProbability = 0x8000;
-// How far a probability moves toward a decision: 1/16 for the flags, the gamma codes and the
+// How far a probability moves toward a decision: 1/32 for the flags, the gamma codes and the
 // used entries, 1/8 for the literal and channel trees, which see few decisions each.
-inline constexpr int kFlagRate = 4;
+inline constexpr int kFlagRate = 5;
 inline constexpr int kTreeRate = 3;
 // The offset of a repeated match before any match: the row above.
 inline constexpr std::uint32_t kFirstRepeat = kWidth;

@@ -26,7 +26,9 @@ struct PackedPicture {
 };
 
 // The palette as the VGA DAC takes it: 256 entries of R, G, B, each 0 to 63; entries the
-// pixels do not use are not stored.
+// pixels do not use are not stored. A picture of noise packs to more than its 64000 bytes (up to
+// about 67 KB), more than the 8086 routine can read from one segment: the caller compares the
+// stream with the pixels' own size.
 PackedPicture PackPicture(std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> palette);
 
 }  // namespace picture_adaptive

@@ -70,8 +70,8 @@ TEST(Coder, ProbabilitiesMoveWithinTheirBounds) {
     low = Moved(low, false, kFlagRate);
     high = Moved(high, true, kFlagRate);
   }
-  EXPECT_EQ(low, 15);
-  EXPECT_EQ(high, 65520);
+  EXPECT_EQ(low, 31);
+  EXPECT_EQ(high, 65504);
   for (int k = 0; k < 1000; ++k) {
     low = Moved(low, false, kTreeRate);
     high = Moved(high, true, kTreeRate);

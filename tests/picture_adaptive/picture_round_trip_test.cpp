@@ -59,8 +59,21 @@ TEST(PicturePack, OneColourTakesAFewBytes) {
   EXPECT_EQ(packed.colours, 1u);
 }
 
+TEST(PicturePack, TheWorkedStreamOfTheFormat) {
+  // docs/FORMAT.md decodes these 14 bytes decision by decision.
+  Bytes palette(kPaletteBytes, 0);
+  palette[21] = 49;
+  palette[22] = 27;
+  palette[23] = 1;
+  const PackedPicture packed = PackPicture(Bytes(kPixels, 7), palette);
+  ASSERT_TRUE(packed.ok);
+  EXPECT_EQ(packed.stream, (Bytes{0x43, 0xE5, 0xA1, 0x00, 0x5E, 0xB3, 0x2D, 0xB1, 0x00, 0xE9, 0x00, 0x20, 0x00, 0x00}));
+  EXPECT_EQ(packed.matches, 1u);
+  EXPECT_EQ(packed.literals, 1u);
+}
+
 TEST(PicturePack, RepeatedTilesAreMatches) {
-  const TestPicture picture = picture_adaptive_test::MadePictures().at(4);
+  const TestPicture picture = picture_adaptive_test::MadePictures().at(5);
   ASSERT_EQ(picture.name, "sprite_sheet");
   const PackedPicture packed = PackPicture(picture.pixels, picture.palette);
   ASSERT_TRUE(packed.ok);

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(HandStreams, PictureUnpackFault, ::testing::ValuesIn(Fa
 
 TEST(PictureUnpack, EveryCutOfAStreamIsCutOffWhereItWasCut) {
   const auto pictures = picture_adaptive_test::MadePictures();
-  const PackedPicture packed = PackPicture(pictures.at(4).pixels, pictures.at(4).palette);
+  const PackedPicture packed = PackPicture(pictures.at(5).pixels, pictures.at(5).palette);
   ASSERT_TRUE(packed.ok);
   for (std::size_t cut = 0; cut < packed.stream.size(); ++cut) {
     const UnpackedPicture u = UnpackPicture(std::span(packed.stream).first(cut));
@@ -181,7 +181,7 @@ TEST(PictureUnpack, EveryCutOfAStreamIsCutOffWhereItWasCut) {
 
 TEST(PictureUnpack, BytesAfterTheEndAreRefusedAfterThePicture) {
   const auto pictures = picture_adaptive_test::MadePictures();
-  Bytes stream = PackPicture(pictures.at(3).pixels, pictures.at(3).palette).stream;
+  Bytes stream = PackPicture(pictures.at(4).pixels, pictures.at(4).palette).stream;
   const std::size_t size = stream.size();
   for (const std::size_t extra : {1u, 2u, 7u}) {
     stream.resize(size + extra, 0);
@@ -189,7 +189,7 @@ TEST(PictureUnpack, BytesAfterTheEndAreRefusedAfterThePicture) {
     EXPECT_EQ(u.fault, UnpackFault::kBytesAfterEnd) << extra << " bytes after: " << FaultText(u);
     EXPECT_EQ(u.streamOffset, size);
     EXPECT_EQ(u.pixelOffset, kPixels);
-    EXPECT_EQ(u.pixels, pictures.at(3).pixels);
+    EXPECT_EQ(u.pixels, pictures.at(4).pixels);
   }
 }
 

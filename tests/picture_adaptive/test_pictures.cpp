@@ -48,6 +48,10 @@ std::vector<TestPicture> MadePictures() {
   Bytes noise(kWidth * kHeight);
   for (auto& v : noise) v = random.Next();
   pictures.push_back({"noise", noise, palette});
+  // Its stream is larger than a segment: the top half alone for the routine.
+  Bytes halfNoise(kWidth * kHeight, 0);
+  std::copy(noise.begin(), noise.begin() + kWidth * kHeight / 2, halfNoise.begin());
+  pictures.push_back({"half_noise", halfNoise, palette});
 
   Bytes gradient(kWidth * kHeight);
   for (std::size_t y = 0; y < kHeight; ++y)

@@ -1,5 +1,5 @@
-// The pictures the picture adaptive tests pack: made ones (one colour, all 256 colours, noise, a
-// gradient, a sheet of repeated tiles) and the real ones of ../shared/art/pics beside the clone,
+// The pictures the picture adaptive tests pack: made ones (one colour, all 256 colours, noise,
+// noise in the top half, a gradient, a sheet of repeated tiles) and the real ones of ../shared/art/pics beside the clone,
 // each with a 6-bit palette. The library's tests and the 8086 routine's share them.
 #pragma once
 

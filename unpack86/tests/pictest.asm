@@ -5,7 +5,9 @@
 ; with DS:SI the stream, ES the pixels' segment, DS:BX the table and
 ; BP = 0C35Ah, and writes Onn.BIN (the 64000 pixels), Lnn.BIN (the table) and
 ; Rnn.BIN (words: SI, BP, DS, ES, SP after the call, SP before it, and the BIOS
-; timer ticks the call took, 18.2 a second, from a tick's edge). The
+; timer ticks the call took, 18.2 a second, from a tick's edge); then it sets
+; the DAC with picture_adaptive_palette from the table, reads the 256 entries
+; back through ports 3C7h and 3C9h and writes them as Dnn.BIN (768 bytes). The
 ; routine's tables stay where its defaults put them (DS:0F000h, and the trees
 ; from CS + 1000h). Exit code 0 after the last case, 1 when a file cannot be
 ; handled.
@@ -73,6 +75,27 @@ start:  cld
         mov     ax, [es:046Ch]
         sub     [ticks], ax
         neg     word [ticks]
+
+        push    ds                      ; the DAC from the table, and back
+        mov     ds, [streamseg]
+        mov     si, 0E000h
+        call    picture_adaptive_palette
+        pop     ds
+        mov     dx, 3C7h
+        xor     al, al
+        out     dx, al
+        mov     dx, 3C9h
+        mov     di, dac
+        mov     cx, 768
+.dac:   in      al, dx
+        mov     [di], al
+        inc     di
+        loop    .dac
+        mov     byte [outname], 'D'
+        mov     ax, cs
+        mov     dx, dac
+        mov     cx, 768
+        call    writefile
 
         mov     byte [outname], 'O'
         mov     ax, [outseg]
@@ -142,3 +165,4 @@ spbefore    dw  0
 ticks       dw  0
 streamname  db  'P00.BIN', 0
 outname     db  'O00.BIN', 0
+dac         times 768 db 0
