@@ -109,15 +109,17 @@ TEST(VgaPictureRun, AMadePcxGivesItsReportByteForByte) {
   const Bytes stream = scrpack_test::IncludeData(inc).at("MADE_stream");
   EXPECT_EQ(ReadFileBytes(dir.path() / "made.bin"), stream);
   const std::string s = std::to_string(stream.size());
-  const std::string w = std::to_string(stream.size() + 593);
+  const std::size_t code = scrpack::PictureUnpackerBytes();
+  const std::string u = std::to_string(code);
+  const std::string w = std::to_string(stream.size() + code);
   char share[32];
-  std::snprintf(share, sizeof share, "%.1f %%", 100.0 * static_cast<double>(stream.size() + 593) / 64768);
+  std::snprintf(share, sizeof share, "%.1f %%", 100.0 * static_cast<double>(stream.size() + code) / 64768);
   EXPECT_EQ(r.out, "input: made.pcx, PCX picture (as asked)\n"
                    "picture: 320x200, 7 of 256 palette entries used (1 of them loses its 2 low bits in the DAC's 6 bits)\n"
-                   "layout picture: " + s + " bytes of stream, 593 of unpacker: " + w + " bytes\n"
+                   "layout picture: " + s + " bytes of stream, " + u + " of unpacker: " + w + " bytes\n"
                    "unpacking at DOSBox cycles=fixed 3000: " + scrpack::PictureUnpackTime(stream.size()) + "\n"
                    "chosen: picture (the smallest that fits)\n"
-                   "size: " + s + " bytes of data + 593 bytes of unpacker = " + w + " bytes, " + share +
+                   "size: " + s + " bytes of data + " + u + " bytes of unpacker = " + w + " bytes, " + share +
                    " of 64768 (the dots and the palette)\n"
                    "entry: call MADE_unpack\n"
                    "wrote: MADE.inc (" + std::to_string(inc.size()) + " bytes), made.bin (" + s + " bytes)\n");
@@ -197,6 +199,12 @@ TEST(VgaPictureNasm, TheRoutineBytesAreNasmsOfItsFile) {
   const scrpack::UnpackRoutine& routine = scrpack::PictureRoutine();
   EXPECT_EQ(Bytes(routine.code.begin(), routine.code.end()), ReadFileBytes(dir.path() / "r.bin"));
   EXPECT_EQ(routine.source, ReadText(source));
+  // What the .inc's header says of the routine is what the routine's own header says.
+  EXPECT_NE(routine.source.find("; Stack: " + std::to_string(scrpack::kPictureAdaptiveStackBytes) + " bytes"),
+            std::string_view::npos);
+  EXPECT_NE(routine.source.find("132,608 bytes from the segment CS + PICTURE_ADAPTIVE_TREES"), std::string_view::npos);
+  EXPECT_NE(routine.source.find("%define PICTURE_ADAPTIVE_TABLE 0F000h"), std::string_view::npos);
+  EXPECT_NE(routine.source.find("%define PICTURE_ADAPTIVE_TREES 1000h"), std::string_view::npos);
   // picture_adaptive_palette where the code says: its first instruction, mov dx, 3C8h.
   ASSERT_GT(routine.code.size(), scrpack::kPictureAdaptivePaletteEntry + 3);
   EXPECT_EQ(routine.code[scrpack::kPictureAdaptivePaletteEntry], 0xBA);
