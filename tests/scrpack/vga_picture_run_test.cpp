@@ -190,6 +190,17 @@ TEST(VgaPictureRun, APngReadAsPcxIsRefusedInThePcxReadersWords) {
   EXPECT_EQ(r.err, "scrpack: pic.png: " + vga_picture::FaultText(reading) + "\n");
 }
 
+TEST(VgaPictureRun, UnpackRefusesAPicturesInclude) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "pic.png", MadePng());
+  ASSERT_EQ(RunScrpack(dir.path(), {"pic.png", "-q"}).exitCode, 0);
+  const auto r = RunScrpack(dir.path(), {"--unpack", "pic.inc", "-o", "out.bin"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "scrpack: pic.inc: the .inc of a VGA picture; --unpack gives back text screens (the lz, model and "
+                   "adaptive layouts); nothing written\n");
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"pic.inc", "pic.png"}));
+}
+
 TEST(VgaPictureNasm, TheRoutineBytesAreNasmsOfItsFile) {
   if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "no nasm";
   ScratchDir dir;
