@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,14 +47,18 @@ Bytes MadeScreen(unsigned seed) {
   return screen;
 }
 
-// The value of "NAME equ V" in an .inc, or -1.
+// The value of "NAME equ V" in an .inc, or -1. (Plain search: GCC 12's std::regex trips
+// -Wmaybe-uninitialized in the sanitizer build.)
 long Equate(const std::string& inc, const std::string& name) {
-  std::string pattern = "\n";
-  pattern += name;
-  pattern += " +equ +([0-9]+)";
-  const std::regex line(pattern);
-  std::smatch m;
-  return std::regex_search(inc, m, line) ? std::stol(m[1]) : -1;
+  const std::string start = "\n" + name + " ";
+  for (std::size_t at = inc.find(start); at != std::string::npos; at = inc.find(start, at + 1)) {
+    std::size_t k = inc.find_first_not_of(' ', at + start.size());
+    if (k == std::string::npos || inc.compare(k, 4, "equ ") != 0) continue;
+    k = inc.find_first_not_of(' ', k + 4);
+    if (k == std::string::npos || inc[k] < '0' || inc[k] > '9') continue;
+    return std::stol(inc.substr(k));
+  }
+  return -1;
 }
 
 // A number that follows text in the report, or -1.
