@@ -10,9 +10,12 @@
 namespace picture_adaptive {
 namespace {
 
-// Matches shorter than this are not tried: on real pictures they cost more than the flags they
-// replace, once the flags' probabilities have adapted to them.
-constexpr std::size_t kShortestMatch = 6;
+// Matches shorter than this are not tried, and a match must save more than kLeastSaving bits
+// over its pixels one by one: what it saves is reckoned at the flags' probabilities of the
+// moment, and a match also takes from the flags the pixels they would have learnt from (on the
+// real pictures a margin of 6 bits gives 0.5 % less, 8 % on a sheet of small elements).
+constexpr std::size_t kShortestMatch = 5;
+constexpr double kLeastSaving = 6;
 constexpr std::size_t kLongestMatch = 65535;
 // How many earlier places with the same three pixels are tried, nearest first, and how far a
 // match's saving is reckoned.
@@ -150,7 +153,7 @@ PackedPicture PackPicture(std::span<const std::uint8_t> pixels, std::span<const 
     // The candidates: the last match's offset, then the nearest places with the same pixels.
     std::uint32_t bestOffset = 0;
     std::size_t bestLength = 0;
-    double bestSaving = 0;
+    double bestSaving = kLeastSaving;
     if (at + 2 < kPixels) {
       struct Candidate {
         std::uint32_t offset;

@@ -3,7 +3,7 @@
 // a match (an earlier run of pixels, at the last match's offset or a new one) or a literal
 // index, every decision coded with its probability. The parse is greedy: at each pixel the
 // match that saves the most bits over coding its pixels one by one, at the probabilities of the
-// moment, if it saves any. The unpacking and its faults are in picture_unpack.h. Memory only;
+// moment, if it saves more than a margin. The unpacking and its faults are in picture_unpack.h. Memory only;
 // the output depends on the input alone.
 #pragma once
 
