@@ -173,12 +173,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         reader.problem = "unknown layout '" + value + "' (" + LayoutNames() + " or auto)";
       }
     } else if (reader.Value(kInputOption, value)) {
+      o.inputKind.reset();
+      o.pictureKind.reset();
       if (!reader.problem.empty() || value == "auto") {
-        o.inputKind.reset();
+      } else if (value == "png" || value == "pcx") {
+        o.pictureKind = value == "png" ? vga_picture::PictureKind::kPng : vga_picture::PictureKind::kPcx;
       } else if (const auto kind = InputKindFromWord(value)) {
         o.inputKind = kind;
       } else {
-        reader.problem = "unknown input kind '" + value + "' (ansi, raw, listing or auto)";
+        reader.problem = "unknown input kind '" + value + "' (ansi, raw, listing, png, pcx or auto)";
       }
     } else if (reader.Value(kLabelOption, value)) {
       if (reader.problem.empty() && !IsPlainLabel(value))
@@ -224,6 +227,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   if (!line.problem.empty() || o.help || o.version) return line;
   if (inputs.empty()) {
     line.problem = "no input file given";
+  } else if (o.pictureKind && !o.unpack && !PictureOptionProblem(o, inputs.size()).empty()) {
+    line.problem = PictureOptionProblem(o, inputs.size());
   } else if (inputs.size() > 1 && (o.base.empty() || o.base == kStandardStream)) {
     line.problem = "a set of " + std::to_string(inputs.size()) +
                    " pieces needs -o BASE, the name of its outputs (BASE.inc, BASE.COM)";
@@ -273,6 +278,21 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   return line;
 }
 
+std::string PictureOptionProblem(const Options& o, std::size_t inputs) {
+  if (inputs > 1) return "a VGA picture is packed alone, not as a piece of a set (" + std::to_string(inputs) + " inputs given)";
+  const char* option = o.allRows || o.lastRow > 0 ? "--rows"
+                       : o.scroll > 0             ? "--scroll"
+                       : o.sameLook               ? "--same-look"
+                       : o.blink                  ? "--blink"
+                       : o.noBlink                ? "--no-blink"
+                       : !o.png.empty()           ? "--png"
+                       : o.layout                 ? "-l"
+                                                  : nullptr;
+  if (option == nullptr) return "";
+  return std::string(option) + " is for a text screen; a VGA picture has one layout of its own and no rows, blink or "
+                               "text colours";
+}
+
 std::string HelpText() {
   return std::string("Usage: scrpack [options] INPUT\n"
          "       scrpack -o BASE [options] INPUT INPUT...\n"
@@ -286,6 +306,12 @@ std::string HelpText() {
          "INPUT is ANSI art (shown as scrgrab shows it), 4000 raw screen bytes, or an IMAGE.ASM\n"
          "listing as scrgrab writes it; which one is told by its content and extension.\n"
          "INPUT - reads standard input (give -o too).\n"
+         "A VGA picture (PNG or PCX, 320x200 of 256 colours, told by its content whatever its\n"
+         "extension) goes into BASE.inc as one stream that  call NAME_unpack  puts at ES:0\n"
+         "(A000h in mode 13h) with its palette in NAME_palette_table, which  call NAME_palette\n"
+         "sets in the DAC; BASE.COM shows it in mode 13h. A picture is packed alone; the\n"
+         "options of a text screen (--rows, --scroll, --same-look, --blink, --no-blink, -l,\n"
+         "--png) are refused with it.\n"
          "\n"
          "Options:\n"
          "  -o, --output BASE    names of the outputs, BASE.inc and BASE.COM (default: INPUT\n"
@@ -303,7 +329,7 @@ std::string HelpText() {
          "                       screen packs smaller and looks the same\n") +
          "  -l, --layout NAME    auto (default: the smallest whole) or one of:\n" +
          LayoutHelpLines() +
-         "  -i, --input KIND     ansi, raw, listing or auto (default)\n"
+         "  -i, --input KIND     ansi, raw, listing, png, pcx or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"
          "      --rows all       every row the display showed (up to 400): the rows that\n"
@@ -337,13 +363,15 @@ std::string HelpText() {
          "  0  written\n"
          "  1  a wrong option or argument\n"
          "  2  the input cannot be opened or read\n"
-         "  3  the input is no screen of its kind (a bad listing, raw bytes not 4000)\n"
+         "  3  the input is no screen of its kind (a bad listing, raw bytes not 4000, a\n"
+         "     picture its reader refuses or not 320x200); nothing is written\n"
          "  4  the layout asked for does not fit the screen; nothing is written\n"
          "  5  an output cannot be written; no output is left behind\n"
          "  6  what was packed does not unpack to the screen (a fault of scrpack)\n"
          "  7  --rows all: the piece is taller than 400 rows, or a set's pieces are;\n"
          "     nothing is written\n"
-         "  8  --png: the font is missing or no 8x16 PSF font of 256 glyphs; nothing is written\n";
+         "  8  --png: the font is missing or no 8x16 PSF font of 256 glyphs; nothing is written\n"
+         "BASE.COM of a picture ends with errorlevel 8 when DOS gives it too little memory.\n";
 }
 
 std::string VersionText() { return std::string("scrpack ") + ZARN_VERSION + "\n"; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout.h"
+#include "picture_detect.h"
 #include "screen_source.h"
 
 namespace scrpack {
@@ -37,6 +38,7 @@ struct Options {
   bool com = false;
   bool noBlink = false;
   std::optional<InputKind> inputKind;  // forced, or by content and name
+  std::optional<vga_picture::PictureKind> pictureKind;  // -i png or -i pcx: a VGA picture, forced
   std::optional<Layout> layout;        // forced, or the smallest that fits
   bool help = false;
   bool version = false;
@@ -64,6 +66,11 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// Why the options given make no sense for a VGA picture (those of a text screen: --rows,
+// --scroll, --same-look, --blink, --no-blink, --png and its options, -l; or a set of several
+// inputs); empty when they do. -v and -q are taken and change nothing of a picture's report.
+std::string PictureOptionProblem(const Options& options, std::size_t inputs);
 
 std::string HelpText();
 std::string VersionText();

@@ -90,6 +90,12 @@ UnpackedData FromAdaptive(const std::vector<std::uint8_t>& stream, std::size_t b
 
 UnpackedData UnpackWritten(std::span<const std::uint8_t> content) {
   const std::string text(content.begin(), content.end());
+  if (const std::size_t picture = text.starts_with("; ") ? text.find(": the VGA picture (") : std::string::npos;
+      picture != std::string::npos && picture < text.find('\n')) {
+    UnpackedData data;
+    data.fault = "the .inc of a VGA picture; --unpack gives back text screens (the lz, model and adaptive layouts)";
+    return data;
+  }
   const std::size_t packedBy = text.starts_with("; ") ? text.find(kPackedBy) : std::string::npos;
   if (packedBy != std::string::npos && packedBy < text.find('\n')) {
     const std::size_t nameAt = packedBy + kPackedBy.size();

@@ -17,7 +17,8 @@ namespace scrpack {
 std::string LabelFromBaseName(std::string_view baseName);
 // A label given by the user must be a plain NASM name: a letter or "_", then letters, digits
 // and "_"; and not one whose LABEL_unpack would be a routine's own name ("varnox", "screen_lz",
-// "screen_model", "screen_adaptive").
+// "screen_model", "screen_adaptive",
+// "picture_adaptive").
 bool IsPlainLabel(std::string_view label);
 // Whether LABEL_unpack is the name of one of the layouts' routines.
 bool GivesRoutineName(std::string_view label);

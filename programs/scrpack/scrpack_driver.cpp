@@ -18,6 +18,8 @@
 #include "include_reader.h"
 #include "layout_table.h"
 #include "output_names.h"
+#include "picture_layout.h"
+#include "picture_writer.h"
 #include "platform.h"
 #include "same_look.h"
 #include "scrpack_report.h"
@@ -325,6 +327,14 @@ int ReadPiece(const Options& options, const std::string& given, std::vector<std:
   return kExitDone;
 }
 
+// The kind of picture the input is: as -i asked, else by its first bytes unless -i named a kind
+// of text screen; kUnknown for a text screen.
+vga_picture::PictureKind PictureKindOf(const Options& options, std::span<const std::uint8_t> content) {
+  if (options.pictureKind) return *options.pictureKind;
+  if (options.inputKind) return vga_picture::PictureKind::kUnknown;
+  return vga_picture::DetectPicture(content);
+}
+
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
 int RunTall(const Options& options, const OutputNames& names, const dos_console::ConsoleFont& font,
             const InputFacts& input, const TallScreen& tall, const dos_console::SauceRecord& sauce) {
@@ -388,6 +398,10 @@ int RunSet(const Options& options, const OutputNames& names) {
     InputFacts input;
     dos_console::SauceRecord sauce;
     if (const int code = ReadPiece(options, given, content, input, sauce)) return code;
+    if (PictureKindOf(options, content) != vga_picture::PictureKind::kUnknown) {
+      Problem(input.name, PictureOptionProblem(options, options.inputs.size()));
+      return kExitUsage;
+    }
     std::vector<std::uint8_t> rows;
     if (options.allRows || options.lastRow > 0) {
       const TallScreen tall = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)
@@ -480,6 +494,47 @@ int RunSet(const Options& options, const OutputNames& names) {
   return WriteWithReport(options, outputs, report);
 }
 
+// A VGA picture: its one layout, its report, its .inc, and with --com its viewer.
+int RunPicture(const Options& options, const OutputNames& names, std::span<const std::uint8_t> content,
+               vga_picture::PictureKind kind) {
+  const std::string name = InputName(options.input);
+  if (const std::string problem = PictureOptionProblem(options, 1); !problem.empty()) {
+    Problem(name, "is a " + std::string(kind == vga_picture::PictureKind::kPcx ? "PCX" : "PNG") + " picture: " + problem);
+    return kExitUsage;
+  }
+  PictureInput input = ReadPictureFile(kind, content);
+  if (!input.ok) {
+    Problem(name, input.fault);
+    return kExitNotAScreen;
+  }
+  const std::optional<PictureResult> result = PackVgaPicture(input.picture);
+  if (!result) {
+    Problem(name, "the picture packer refused the picture; nothing written");
+    return kExitCheckFailed;
+  }
+  std::string report = PictureReportLines(name, kind, options.pictureKind ? "as asked" : "by its content",
+                                          input.picture, *result);
+  if (const std::string fault = VerifyPicture(*result, input.picture); !fault.empty()) {
+    Say(options, report);
+    Problem(name, "the packed picture does not unpack to the picture (" + fault + "); nothing written");
+    return kExitCheckFailed;
+  }
+  if (options.com && PictureViewerTableEnd(*result) > kPictureViewerEnd) {
+    Say(options, report + "nothing written\n");
+    Problem(name, "the viewer with its palette table would end at offset " +
+                      std::to_string(PictureViewerTableEnd(*result)) + ", past the routine's table at " +
+                      std::to_string(kPictureViewerEnd) + "; nothing written");
+    return kExitDoesNotFit;
+  }
+  const IncludeFacts facts = FactsOf(options, dos_console::SauceRecord{});
+  report += EntryLine(options, facts) + names.notes;
+  std::vector<Output> outputs;
+  outputs.push_back({names.include, TextBytes(PictureIncludeText(*result, facts)), "", ""});
+  if (!names.raw.empty()) outputs.push_back({names.raw, result->stream, "", ""});
+  if (options.com) outputs.push_back({names.com, PictureViewerProgram(*result), "", ""});
+  return WriteWithReport(options, outputs, report);
+}
+
 int Run(const Options& options) {
   OutputNames names;
   if (const int code = ChooseNames(options, names)) return code;
@@ -515,6 +570,8 @@ int Run(const Options& options) {
   InputFacts input;
   dos_console::SauceRecord sauce;
   if (const int code = ReadPiece(options, options.input, content, input, sauce)) return code;
+  if (const vga_picture::PictureKind kind = PictureKindOf(options, content); kind != vga_picture::PictureKind::kUnknown)
+    return RunPicture(options, names, content, kind);
   std::optional<TallScreen> rows;  // --rows all or FIRST-LAST: the rows taken
   if (options.allRows || options.lastRow > 0) {
     rows = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)

@@ -52,6 +52,18 @@ inline constexpr std::uint16_t kAdaptiveTable = 0xF800;
 inline constexpr std::size_t kAdaptiveTableBytes = 0x260;
 inline constexpr std::size_t kAdaptiveStackBytes = 10;
 inline constexpr std::string_view kAdaptiveUnpackTime = "about 45 ms";
+// picture_adaptive_unpack and, behind it in the same code, picture_adaptive_palette (at
+// kPictureAdaptivePaletteEntry from the start), the routines of a VGA picture; with what their
+// header states: the memory of their trees (from CS + kPictureAdaptiveTrees paragraphs), their
+// table (768 bytes at DS:kPictureAdaptiveTable), their stack and their time for a picture at
+// DOSBox cycles=fixed 3000.
+const UnpackRoutine& PictureRoutine();
+inline constexpr std::size_t kPictureAdaptivePaletteEntry = 531;
+inline constexpr std::uint16_t kPictureAdaptiveTrees = 0x1000;
+inline constexpr std::size_t kPictureAdaptiveTreesBytes = 132608;
+inline constexpr std::uint16_t kPictureAdaptiveTable = 0xF000;
+inline constexpr std::size_t kPictureAdaptiveTableBytes = 768;
+inline constexpr std::size_t kPictureAdaptiveStackBytes = 18;
 // The routines of the layout in the order they stand in the .inc and the .COM: the decoding
 // routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
 // makes of it directly behind varnox_unpack_stride2, whose call it holds).
@@ -105,5 +117,6 @@ extern const std::string_view kSegmentsLoopSource;
 extern const std::string_view kScreenLzUnpackSource;
 extern const std::string_view kScreenModelUnpackSource;
 extern const std::string_view kScreenAdaptiveUnpackSource;
+extern const std::string_view kPictureAdaptiveUnpackSource;
 
 }  // namespace scrpack

@@ -1,0 +1,317 @@
+// Whole runs of scrpack on VGA pictures: the shared real pictures (PNG and PCX) and a made one
+// pack with exit 0, and the .inc's stream, unpacked by the picture library, gives back the
+// picture's dots and the DAC's values of the entries they use; a made picture's report, byte for
+// byte; the refusals (a cut PNG, a picture of the wrong size, the options of a text screen, a
+// picture in a set) with their messages and exit codes, and nothing written; the routine's bytes
+// and the viewer against NASM's; an intro of two pictures and a text screen that shares every
+// routine once and costs no file bytes for the palette tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pcx_reader.h"
+#include "picture_files.h"
+#include "picture_unpack.h"
+#include "picture_writer.h"
+#include "scrpack_test_support.h"
+#include "unpacker_code.h"
+
+namespace {
+
+using scrpack_test::Bytes;
+using scrpack_test::FolderListing;
+using scrpack_test::ReadFileBytes;
+using scrpack_test::ReadText;
+using scrpack_test::RunScrpack;
+using scrpack_test::ScratchDir;
+using scrpack_test::WriteFileBytes;
+namespace fs = std::filesystem;
+
+fs::path Pictures() { return picture_files::SharedPictureFolder(scrpack_test::SourceRoot()); }
+
+// The made picture: 7 colours in a pattern, entry 3's red with low bits the DAC drops.
+vga_picture::Picture MadePicture() {
+  vga_picture::Picture picture = picture_files::Pattern(7);
+  for (std::size_t k = 0; k < 768; ++k) picture.palette[k] = static_cast<std::uint8_t>(k < 21 ? k * 4 : 0);
+  picture.palette[3 * 3] = 0x83;
+  return picture;
+}
+
+// The dots and the DAC palette of the used entries the .inc's stream unpacks to, against the
+// picture's raw dots and 8-bit palette.
+void ExpectIncludeGives(const std::string& inc, const std::string& label, const Bytes& dots, const Bytes& palette) {
+  const auto data = scrpack_test::IncludeData(inc);
+  ASSERT_TRUE(data.contains(label + "_stream")) << inc.substr(0, 3000);
+  const picture_adaptive::UnpackedPicture unpacked = picture_adaptive::UnpackPicture(data.at(label + "_stream"));
+  ASSERT_EQ(unpacked.fault, picture_adaptive::UnpackFault::kNone) << picture_adaptive::FaultText(unpacked);
+  ASSERT_EQ(unpacked.pixels, dots);
+  std::vector<bool> used(256, false);
+  for (const std::uint8_t d : dots) used[d] = true;
+  for (std::size_t e = 0; e < 256; ++e)
+    for (std::size_t c = 0; c < 3; ++c)
+      EXPECT_EQ(unpacked.palette[e * 3 + c], used[e] ? palette[e * 3 + c] >> 2 : 0) << "entry " << e;
+}
+
+struct SharedCase {
+  const char* name;
+  const char* extension;
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name << "." << c.extension; }
+
+class SharedPictureRun : public testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedPictureRun, PacksAndTheIncludeGivesBackTheDotsAndTheDacPalette) {
+  const fs::path source = Pictures() / (std::string(GetParam().name) + "." + GetParam().extension);
+  if (!fs::exists(source)) GTEST_SKIP() << "no shared picture " << source;
+  ScratchDir dir;
+  // An extension that says nothing: the kind is told by the content.
+  fs::copy_file(source, dir.path() / "pic.dat");
+  const auto r = RunScrpack(dir.path(), {"pic.dat", "-c"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string kind = std::string(GetParam().extension) == "pcx" ? "PCX" : "PNG";
+  EXPECT_TRUE(r.out.starts_with("input: pic.dat, " + kind + " picture (by its content)\npicture: 320x200, ")) << r.out;
+  EXPECT_NE(r.out.find("\nentry: call pic_unpack\nwrote: pic.inc ("), std::string::npos) << r.out;
+  ExpectIncludeGives(ReadText(dir.path() / "pic.inc"), "pic",
+                     ReadFileBytes(Pictures() / (std::string(GetParam().name) + ".raw")),
+                     ReadFileBytes(Pictures() / (std::string(GetParam().name) + ".pal")));
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"pic.COM", "pic.dat", "pic.inc"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SharedPictureRun,
+                         testing::Values(SharedCase{"fd1_bossback", "png"}, SharedCase{"fd1_help1", "png"},
+                                         SharedCase{"heroes_heroes", "png"}, SharedCase{"heroes_edit", "pcx"},
+                                         SharedCase{"heroes_fontem", "pcx"}),
+                         [](const auto& p) { return std::string(p.param.name) + "_" + p.param.extension; });
+
+// The shared jumpnbump PCX is the package's own 400x256 menu (its PNG the cropped picture).
+TEST(VgaPictureRun, ARealPcxOfAnotherSizeIsRefusedWithItsSize) {
+  const fs::path source = Pictures() / "jnb_menu.pcx";
+  if (!fs::exists(source)) GTEST_SKIP() << "no shared picture " << source;
+  ScratchDir dir;
+  fs::copy_file(source, dir.path() / "menu.pcx");
+  const auto r = RunScrpack(dir.path(), {"menu.pcx", "-c"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "scrpack: menu.pcx: the picture is 400 x 256 pixels; a VGA picture is 320 x 200\n");
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"menu.pcx"});
+}
+
+TEST(VgaPictureRun, AMadePcxGivesItsReportByteForByte) {
+  ScratchDir dir;
+  const vga_picture::Picture picture = MadePicture();
+  WriteFileBytes(dir.path() / "made.pcx", picture_files::EncodePcx(picture));
+  const auto r = RunScrpack(dir.path(), {"-i", "pcx", "made.pcx", "-o", "MADE", "--raw", "made.bin"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string inc = ReadText(dir.path() / "MADE.inc");
+  const Bytes stream = scrpack_test::IncludeData(inc).at("MADE_stream");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "made.bin"), stream);
+  const std::string s = std::to_string(stream.size());
+  const std::size_t code = scrpack::PictureUnpackerBytes();
+  const std::string u = std::to_string(code);
+  const std::string w = std::to_string(stream.size() + code);
+  char share[32];
+  std::snprintf(share, sizeof share, "%.1f %%", 100.0 * static_cast<double>(stream.size() + code) / 64768);
+  EXPECT_EQ(r.out, "input: made.pcx, PCX picture (as asked)\n"
+                   "picture: 320x200, 7 of 256 palette entries used (1 of them loses its 2 low bits in the DAC's 6 bits)\n"
+                   "layout picture: " + s + " bytes of stream, " + u + " of unpacker: " + w + " bytes\n"
+                   "unpacking at DOSBox cycles=fixed 3000: " + scrpack::PictureUnpackTime(stream.size()) + "\n"
+                   "chosen: picture (the smallest that fits)\n"
+                   "size: " + s + " bytes of data + " + u + " bytes of unpacker = " + w + " bytes, " + share +
+                   " of 64768 (the dots and the palette)\n"
+                   "entry: call MADE_unpack\n"
+                   "wrote: MADE.inc (" + std::to_string(inc.size()) + " bytes), made.bin (" + s + " bytes)\n");
+  ExpectIncludeGives(inc, "MADE", picture.pixels, Bytes(picture.palette.begin(), picture.palette.end()));
+}
+
+// A PNG of the made picture, as IndexedPng writes it.
+Bytes MadePng() { return picture_files::IndexedPng(MadePicture(), 8, 7); }
+
+// A 321x200 PNG.
+Bytes WidePng() {
+  picture_files::PngShape shape;
+  shape.width = 321;
+  shape.palette = {0, 0, 0, 255, 255, 255};
+  shape.samples.assign(321 * 200, 1);
+  return picture_files::WritePng(shape);
+}
+
+struct RefusalCase {
+  const char* label;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string err;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.label; }
+
+class VgaPictureRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(VgaPictureRefusal, SaysWhyAndWritesNothing) {
+  ScratchDir dir;
+  Bytes png = MadePng();
+  WriteFileBytes(dir.path() / "pic.png", png);
+  WriteFileBytes(dir.path() / "cut.png", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)));
+  WriteFileBytes(dir.path() / "wide.png", WidePng());
+  WriteFileBytes(dir.path() / "art.bin", Bytes(4000, 0x07));
+  const std::vector<std::string> before = FolderListing(dir.path());
+  const auto r = RunScrpack(dir.path(), GetParam().args);
+  EXPECT_EQ(r.exitCode, GetParam().exitCode);
+  EXPECT_EQ(r.err, GetParam().err);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(FolderListing(dir.path()), before);
+}
+
+const std::string kTextOption = " is for a text screen; a VGA picture has one layout of its own and no rows, blink or text colours";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, VgaPictureRefusal,
+    testing::Values(
+        RefusalCase{"CutPng", {"cut.png", "-c"}, 3, "scrpack: cut.png: the file is cut short: it ends before its IEND chunk\n"},
+        RefusalCase{"WidePng", {"wide.png"}, 3, "scrpack: wide.png: the picture is 321 x 200 pixels; a VGA picture is 320 x 200\n"},
+        RefusalCase{"SameLookByContent", {"pic.png", "--same-look"}, 1, "scrpack: pic.png: is a PNG picture: --same-look" + kTextOption + "\n"},
+        RefusalCase{"NoBlinkByContent", {"pic.png", "-c", "--no-blink"}, 1, "scrpack: pic.png: is a PNG picture: --no-blink" + kTextOption + "\n"},
+        RefusalCase{"LayoutByContent", {"pic.png", "-l", "lz"}, 1, "scrpack: pic.png: is a PNG picture: -l" + kTextOption + "\n"},
+        RefusalCase{"RowsAsAsked", {"-i", "png", "pic.png", "--rows", "all"}, 1, "scrpack: --rows" + kTextOption + " (see scrpack --help)\n"},
+        RefusalCase{"PngAsAsked", {"-i", "png", "pic.png", "--png", "x.png"}, 1, "scrpack: --png" + kTextOption + " (see scrpack --help)\n"},
+        RefusalCase{"InASet", {"art.bin", "pic.png", "-o", "set"}, 1,
+                    "scrpack: pic.png: a VGA picture is packed alone, not as a piece of a set (2 inputs given)\n"}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+// The PCX reader's own words, whatever they are, for a PNG read as a PCX.
+TEST(VgaPictureRun, APngReadAsPcxIsRefusedInThePcxReadersWords) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "pic.png", MadePng());
+  const auto r = RunScrpack(dir.path(), {"-i", "pcx", "pic.png"});
+  EXPECT_EQ(r.exitCode, 3);
+  vga_picture::PcxReading reading = vga_picture::ReadPcx(MadePng());
+  EXPECT_EQ(r.err, "scrpack: pic.png: " + vga_picture::FaultText(reading) + "\n");
+}
+
+TEST(VgaPictureRun, UnpackRefusesAPicturesInclude) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "pic.png", MadePng());
+  ASSERT_EQ(RunScrpack(dir.path(), {"pic.png", "-q"}).exitCode, 0);
+  const auto r = RunScrpack(dir.path(), {"--unpack", "pic.inc", "-o", "out.bin"});
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "scrpack: pic.inc: the .inc of a VGA picture; --unpack gives back text screens (the lz, model and "
+                   "adaptive layouts); nothing written\n");
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{"pic.inc", "pic.png"}));
+}
+
+TEST(VgaPictureNasm, TheRoutineBytesAreNasmsOfItsFile) {
+  if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "no nasm";
+  ScratchDir dir;
+  const fs::path source = scrpack_test::SourceRoot() / "unpack86" / "picture_adaptive_unpack.asm";
+  std::string log;
+  ASSERT_EQ(scrpack_test::Assemble(dir.path(), {"-o", "r.bin", source.string()}, log), 0) << log;
+  const scrpack::UnpackRoutine& routine = scrpack::PictureRoutine();
+  EXPECT_EQ(Bytes(routine.code.begin(), routine.code.end()), ReadFileBytes(dir.path() / "r.bin"));
+  EXPECT_EQ(routine.source, ReadText(source));
+  // What the .inc's header says of the routine is what the routine's own header says.
+  EXPECT_NE(routine.source.find("; Stack: " + std::to_string(scrpack::kPictureAdaptiveStackBytes) + " bytes"),
+            std::string_view::npos);
+  EXPECT_NE(routine.source.find("132,608 bytes from the segment CS + PICTURE_ADAPTIVE_TREES"), std::string_view::npos);
+  EXPECT_NE(routine.source.find("%define PICTURE_ADAPTIVE_TABLE 0F000h"), std::string_view::npos);
+  EXPECT_NE(routine.source.find("%define PICTURE_ADAPTIVE_TREES 1000h"), std::string_view::npos);
+  // picture_adaptive_palette where the code says: its first instruction, mov dx, 3C8h.
+  ASSERT_GT(routine.code.size(), scrpack::kPictureAdaptivePaletteEntry + 3);
+  EXPECT_EQ(routine.code[scrpack::kPictureAdaptivePaletteEntry], 0xBA);
+  EXPECT_EQ(routine.code[scrpack::kPictureAdaptivePaletteEntry + 1], 0xC8);
+  EXPECT_EQ(routine.code[scrpack::kPictureAdaptivePaletteEntry + 2], 0x03);
+}
+
+class VgaViewerNasm : public testing::TestWithParam<const char*> {};
+
+TEST_P(VgaViewerNasm, TheComIsNasmsAssemblyOfTheViewerAroundTheInclude) {
+  if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "no nasm";
+  const fs::path source = Pictures() / GetParam();
+  if (!fs::exists(source)) GTEST_SKIP() << "no shared picture " << source;
+  ScratchDir dir;
+  fs::copy_file(source, dir.path() / "in.png");
+  const auto r = RunScrpack(dir.path(), {"in.png", "-c", "-o", "art"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string log;
+  const fs::path viewer = scrpack_test::SourceRoot() / "programs" / "scrpack" / "picture_viewer.asm";
+  ASSERT_EQ(scrpack_test::Assemble(dir.path(), {"-I", (scrpack_test::SourceRoot() / "unpack86").string() + "/",
+                                                "-DPICTURE_INCLUDE=\"art.inc\"", "-DPICTURE_UNPACK=art_unpack",
+                                                "-DPICTURE_PALETTE=art_palette", "-o", "N.COM", viewer.string()},
+                                    log),
+            0)
+      << log;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "art.COM"), ReadFileBytes(dir.path() / "N.COM"));
+  // The whole of the report: NASM's bytes of the .inc alone at org 100h.
+  scrpack_test::WriteText(dir.path() / "whole.asm", "        org     100h\n%include \"art.inc\"\n");
+  ASSERT_EQ(scrpack_test::Assemble(dir.path(), {"-o", "whole.bin", "whole.asm"}, log), 0) << log;
+  const std::size_t whole = ReadFileBytes(dir.path() / "whole.bin").size();
+  EXPECT_NE(r.out.find(": " + std::to_string(whole) + " bytes\n"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, VgaViewerNasm, testing::Values("heroes_newlevel.png", "fd1_interpic.png"));
+
+// Where a byte string first stands in another, and how many times.
+std::size_t Occurrences(const Bytes& haystack, std::span<const std::uint8_t> needle) {
+  std::size_t count = 0;
+  for (auto at = haystack.begin();; ++at) {
+    at = std::search(at, haystack.end(), needle.begin(), needle.end());
+    if (at == haystack.end()) return count;
+    ++count;
+  }
+}
+
+TEST(VgaPictureNasm, AnIntroOfTwoPicturesAndATextScreenHoldsEachRoutineOnce) {
+  if (scrpack_test::NasmProgram().empty()) GTEST_SKIP() << "no nasm";
+  const fs::path one = Pictures() / "heroes_newlevel.png";
+  const fs::path two = Pictures() / "heroes_edit.pcx";
+  if (!fs::exists(one) || !fs::exists(two)) GTEST_SKIP() << "no shared pictures in " << Pictures();
+  ScratchDir dir;
+  fs::copy_file(one, dir.path() / "one.png");
+  fs::copy_file(two, dir.path() / "two.pcx");
+  fs::copy_file(scrpack_test::SourceRoot() / "samples" / "scrgrab-demo.ans", dir.path() / "text.ans");
+  for (const char* input : {"one.png", "two.pcx", "text.ans"}) {
+    const auto r = RunScrpack(dir.path(), {input, "-q"});
+    ASSERT_EQ(r.exitCode, 0) << input << ": " << r.err;
+  }
+  scrpack_test::WriteText(dir.path() / "intro.asm",
+                          "        cpu     8086\n"
+                          "        org     100h\n"
+                          "        mov     ax, 0A000h\n"
+                          "        mov     es, ax\n"
+                          "        cld\n"
+                          "        call    one_unpack\n"
+                          "        call    one_palette\n"
+                          "        call    two_unpack\n"
+                          "        call    two_palette\n"
+                          "        mov     ax, 0B800h\n"
+                          "        mov     es, ax\n"
+                          "        xor     di, di\n"
+                          "        call    text_unpack\n"
+                          "        ret\n"
+                          "%include \"one.inc\"\n"
+                          "%include \"text.inc\"\n"
+                          "%include \"two.inc\"\n"
+                          "tables_after: mov ax, one_palette_table\n"
+                          "        mov     ax, two_palette_table\n"
+                          "file_end:\n");
+  std::string log;
+  ASSERT_EQ(scrpack_test::Assemble(dir.path(), {"-o", "intro.com", "-l", "intro.lst", "intro.asm"}, log), 0) << log;
+  const Bytes intro = ReadFileBytes(dir.path() / "intro.com");
+  const scrpack::UnpackRoutine& routine = scrpack::PictureRoutine();
+  EXPECT_EQ(Occurrences(intro, routine.code), 1U);
+  // Each stream once, and the tables no bytes of the file: the last two instructions are mov ax
+  // with addresses past the file's end, 768 bytes apart.
+  const auto data = [&dir](const char* inc) { return scrpack_test::IncludeData(ReadText(dir.path() / inc)); };
+  EXPECT_EQ(Occurrences(intro, data("one.inc").at("one_stream")), 1U);
+  EXPECT_EQ(Occurrences(intro, data("two.inc").at("two_stream")), 1U);
+  ASSERT_GE(intro.size(), 6U);
+  const std::size_t end = 0x100 + intro.size();
+  const std::size_t first = intro[intro.size() - 5] + 256U * intro[intro.size() - 4];
+  const std::size_t second = intro[intro.size() - 2] + 256U * intro[intro.size() - 1];
+  EXPECT_GE(first, end);
+  EXPECT_LT(first, end + 4);
+  EXPECT_EQ(second, first + 768);
+}
+
+}  // namespace
