@@ -2,6 +2,7 @@
 #include "test_pictures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -75,7 +76,9 @@ std::vector<TestPicture> MadePictures() {
   return pictures;
 }
 
+// ZARN_SHARED_ART names the shared art folder where the project's clone has none beside it (CI).
 std::filesystem::path SharedPictureFolder(const std::filesystem::path& root) {
+  if (const char* art = std::getenv("ZARN_SHARED_ART"); art != nullptr && *art != '\0') return std::filesystem::path(art) / "pics";
   return root / ".." / "shared" / "art" / "pics";
 }
 
