@@ -291,6 +291,11 @@ bool AddPicture(const Options& options, const dos_console::ConsoleFont& font, st
   return true;
 }
 
+// --blink, --no-blink, or neither: the art's record decides.
+BlinkChoice BlinkChoiceOf(const Options& options) {
+  return options.blink ? BlinkChoice::kBlink : options.noBlink ? BlinkChoice::kNoBlink : BlinkChoice::kByRecord;
+}
+
 // Reads one input and says what it was taken for: its kind, its SAUCE record, and the notes on
 // what it seems to be.
 int ReadPiece(const Options& options, const std::string& given, std::vector<std::uint8_t>& content, InputFacts& input,
@@ -338,9 +343,7 @@ vga_picture::PictureKind PictureKindOf(const Options& options, std::span<const s
 // --rows all on a piece taller than the screen: only its layouts, report and viewer differ.
 int RunTall(const Options& options, const OutputNames& names, const dos_console::ConsoleFont& font,
             const InputFacts& input, const TallScreen& tall, const dos_console::SauceRecord& sauce) {
-  const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
-                            : options.noBlink ? BlinkChoice::kNoBlink
-                                              : BlinkChoice::kByRecord;
+  const BlinkChoice blink = BlinkChoiceOf(options);
   const bool brightBackgrounds = ViewerShowsBrightBackgrounds(sauce, blink);
   // With --same-look the rewritten rows are the ones packed, reported and checked.
   const SameLook look = FindSameLook(tall.bytes, brightBackgrounds, options.layout);
@@ -387,9 +390,7 @@ int RunTall(const Options& options, const OutputNames& names, const dos_console:
 // Two or more inputs: one set of pieces, one stream, one call. Each input is read as a single
 // one is (its kind, record, --rows and --same-look); the pieces stand one under the other.
 int RunSet(const Options& options, const OutputNames& names) {
-  const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
-                            : options.noBlink ? BlinkChoice::kNoBlink
-                                              : BlinkChoice::kByRecord;
+  const BlinkChoice blink = BlinkChoiceOf(options);
   std::vector<SetPiece> pieces;
   std::vector<std::vector<std::uint8_t>> pieceRows;
   std::size_t setRows = 0;
@@ -599,9 +600,7 @@ int Run(const Options& options) {
     return kExitNotAScreen;
   }
   input.rowsScrolledOff = screen.rowsScrolledOff;
-  const BlinkChoice blink = options.blink     ? BlinkChoice::kBlink
-                            : options.noBlink ? BlinkChoice::kNoBlink
-                                              : BlinkChoice::kByRecord;
+  const BlinkChoice blink = BlinkChoiceOf(options);
   // With --same-look the rewritten screen is the one packed, reported and checked.
   const bool brightBackgrounds = ViewerShowsBrightBackgrounds(sauce, blink);
   const SameLook look = FindSameLook(screen.bytes, brightBackgrounds, options.layout);

@@ -77,11 +77,7 @@ std::string SetChoiceLines(const LayoutResult& chosen, bool forced, std::span<co
   const std::size_t bytes = SetBytes(pieces);
   const std::size_t whole = chosen.WholeBytes();
   const std::size_t separate = SeparateWhole(pieces);
-  std::string text = "chosen: " + std::string(LayoutName(chosen.layout)) +
-                     (forced ? " (as asked)\n" : " (the smallest that fits)\n") + "size: " +
-                     std::to_string(chosen.dataBytes) + " bytes of data + " + std::to_string(chosen.unpackerBytes) +
-                     " bytes of unpacker = " + std::to_string(whole) + " bytes, " + Share(whole, bytes) + " of " +
-                     std::to_string(bytes) + "\n";
+  std::string text = TallChoiceLines(chosen, forced, bytes);
   text += "as separate includes sharing their routines the pieces take " + std::to_string(separate) + " bytes: ";
   if (whole <= separate)
     return text + "the set saves " + std::to_string(separate - whole) + " (" + Share(separate - whole, separate) + ")\n";
