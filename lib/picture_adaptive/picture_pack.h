@@ -1,10 +1,11 @@
 // Packing a VGA picture (320x200 palette indices) and its 6-bit palette into one adaptive
 // picture stream: the used palette entries, then each pixel as "the left one", "the one above",
 // a match (an earlier run of pixels, at the last match's offset or a new one) or a literal
-// index, every decision coded with its probability. The parse is greedy: at each pixel the
-// match that saves the most bits over coding its pixels one by one, at the probabilities of the
-// moment, if it saves more than a margin. The unpacking and its faults are in picture_unpack.h. Memory only;
-// the output depends on the input alone.
+// index, every decision coded with its probability. The parse is lazy: at each pixel the match
+// that saves the most bits over coding its pixels one by one, at the probabilities of the
+// moment, if it saves more than a margin and the next pixel's best match would not save more.
+// The unpacking and its faults are in picture_unpack.h. Memory only; the output depends on the
+// input alone.
 #pragma once
 
 #include <cstddef>
