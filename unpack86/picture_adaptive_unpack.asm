@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 546 bytes, the unpacker 531 and the palette setter 15, read off the
+; Size: 525 bytes, the unpacker 510 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -49,7 +49,7 @@
 ; 0 at the first pixel): 1 if it is L; else (when A differs from L) 1 if it
 ; is A; else a match flag: 0 for a literal, its rank among the used entries
 ; from L's tree (as many bits as the ranks need, at least 1), 1 for
-; a match: 1 if its offset is the last match's (the row above before any),
+; a match: 1 if its offset is the last match's (32768 before any),
 ; else an Elias-gamma offset in pixels, then an Elias-gamma length.
 
         cpu     8086
@@ -66,16 +66,16 @@
 
 %define PA_TABLE PICTURE_ADAPTIVE_TABLE
 %define PA_REPEAT PA_TABLE + 256        ; the repeat flag
-%define PA_LAST PA_TABLE + 258          ; the last match's offset
+%define PA_LAST PA_TABLE + 258          ; the last match's offset, 8000h first
 %define PA_OFFSET PA_TABLE + 260        ; the gamma codes: step k's flag at
 %define PA_LENGTH PA_TABLE + 324        ; base + 4k, its bit at base + 4k + 2
 %define PA_USED PA_TABLE + 388          ; entry used, after one unused / used
-%define PA_PROBABILITIES 196            ; words from PA_TABLE
-%define PA_TREES PA_TABLE + 392         ; the trees' segment
-%define PA_END PA_TABLE + 394           ; just past the palette table
-%define PA_PREVIOUS PA_TABLE + 396      ; the previous used entry's R, G, B
-%define PA_ENTRY PA_TABLE + 400         ; the palette entry, and the used ones
-%define PA_COUNT PA_TABLE + 402         ; before it
+%define PA_PREVIOUS PA_TABLE + 392      ; the previous used entry's R, G, B
+%define PA_ENTRY PA_TABLE + 396         ; the palette entry (a byte)
+%define PA_FILLED 199                   ; words from PA_TABLE set to 8000h
+%define PA_COUNT PA_TABLE + 398         ; the used entries before it
+%define PA_TREES PA_TABLE + 400         ; the trees' segment
+%define PA_END PA_TABLE + 402           ; just past the palette table
 %define PA_START PA_TABLE + 404         ; 256 >> the bits of a rank
 %define PA_RANKS PA_TABLE + 512         ; the used entries, by rank
 
@@ -83,16 +83,14 @@ picture_adaptive_unpack:
         push    bp
         push    es
         push    bx                      ; the palette table
-        lea     ax, [bx+768]
-        mov     [PA_END], ax
         push    ds
         pop     es
-        mov     di, PA_TABLE            ; the small table, all 8000h: even odds
-        mov     cx, PA_PROBABILITIES
-        mov     ax, 8000h
+        mov     di, PA_TABLE            ; the small table, all 8000h: even odds;
+        mov     cx, PA_FILLED           ; the previous entry's R, G, B 0 or 80h
+        mov     ax, 8000h               ; (0 modulo 64), the entry number 0
         rep     stosw
-        mov     [PA_PREVIOUS], cx       ; the previous entry: 0, 0, 0
-        mov     [PA_PREVIOUS+1], cx
+        lea     ax, [bx+768]
+        mov     [PA_END], ax
         mov     ax, cs
         add     ax, PICTURE_ADAPTIVE_TREES
         mov     [PA_TREES], ax
@@ -109,7 +107,6 @@ picture_adaptive_unpack:
         add     ax, 32
         dec     dx
         jnz     .trees
-        mov     word [PA_LAST], 320
         lodsw
         xchg    ax, cx                  ; the coder's state, low word
         lodsw
@@ -130,7 +127,6 @@ picture_adaptive_unpack:
         jb      .used
         pop     di                      ; each used entry's R, G, B, and its rank
         xor     ax, ax
-        mov     [PA_ENTRY], ax
         mov     [PA_COUNT], ax
 .entry: cmp     byte [di], 0
         jne     .colour
@@ -279,11 +275,10 @@ picture_adaptive_unpack:
 ; A tree of AX (its number), BL 1 for 8 bits, 4 for 6: AL the value.
 .tree:  push    es
         push    di
-        shl     ax, 1                   ; 32 paragraphs a tree
-        shl     ax, 1
-        shl     ax, 1
-        shl     ax, 1
-        shl     ax, 1
+        push    cx
+        mov     cl, 5                   ; 32 paragraphs a tree
+        shl     ax, cl
+        pop     cx
         add     ax, [PA_TREES]
         mov     es, ax
         mov     bh, 0

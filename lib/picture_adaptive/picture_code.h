@@ -50,8 +50,9 @@ inline constexpr std::uint16_t kStartProbability = 0x8000;
 // used entries, 1/8 for the literal and channel trees, which see few decisions each.
 inline constexpr int kFlagRate = 5;
 inline constexpr int kTreeRate = 3;
-// The offset of a repeated match before any match: the row above.
-inline constexpr std::uint32_t kFirstRepeat = kWidth;
+// The offset of a repeated match before any match: 32768, the value every word of the routine's
+// table starts with (the row above, 320, saved nothing on the real pictures).
+inline constexpr std::uint32_t kFirstRepeat = 0x8000;
 
 // The probability after a bit: toward 65535 by (65535 - p) >> rate after a 1, toward 0 by
 // p >> rate after a 0; from 8000h it stays within 7 to 65528.
