@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 525 bytes, the unpacker 510 and the palette setter 15, read off the
+; Size: 483 bytes, the unpacker 468 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -31,7 +31,7 @@
 ;   the pixels and the palette table, and no other bytes but its tables
 ;   AX, BX, CX, DX, DI and the flags change; BP, SP and the segment registers
 ;   are kept
-; Stack: 18 bytes with its own return address.
+; Stack: 20 bytes with its own return address.
 ; Time: see docs/BENCHMARKS.md (DOSBox cycles=fixed 3000).
 ;
 ; How it reads: BP:CX is the coder's state x, first the stream's first two
@@ -41,7 +41,8 @@
 ; is below 65536 it takes the next stream word in below it. Then p moves
 ; toward the decision: p - (p >> r) after a 0; after a 1 its complement
 ; 65535 - p moves so; r is 5 for the flags and codes, 3 for the trees.
-; The palette: 256 flags "entry used", then each used entry's R, G and B as
+; The palette: for each entry from 0 to 255 a flag "used" (its context the
+; previous entry's flag), and after the flag of a used entry its R, G and B as
 ; the difference (modulo 64) from the previous used entry's, each channel a
 ; tree of 6 bits. Then each pixel, with its left neighbour L, the one above A
 ; and the context of five agreements (L = A, A = above-right, L = above-left,
@@ -72,10 +73,9 @@
 %define PA_USED PA_TABLE + 388          ; entry used, after one unused / used
 %define PA_PREVIOUS PA_TABLE + 392      ; the previous used entry's R, G, B
 %define PA_ENTRY PA_TABLE + 396         ; the palette entry (a byte)
-%define PA_FILLED 199                   ; words from PA_TABLE set to 8000h
-%define PA_COUNT PA_TABLE + 398         ; the used entries before it
-%define PA_TREES PA_TABLE + 400         ; the trees' segment
-%define PA_END PA_TABLE + 402           ; just past the palette table
+%define PA_COUNT PA_TABLE + 399         ; 80h + the used entries before it
+%define PA_FILLED 201                   ; words from PA_TABLE set to 8000h
+%define PA_TREES PA_TABLE + 402         ; the trees' segment
 %define PA_START PA_TABLE + 404         ; 256 >> the bits of a rank
 %define PA_RANKS PA_TABLE + 512         ; the used entries, by rank
 
@@ -89,8 +89,6 @@ picture_adaptive_unpack:
         mov     cx, PA_FILLED           ; the previous entry's R, G, B 0 or 80h
         mov     ax, 8000h               ; (0 modulo 64), the entry number 0
         rep     stosw
-        lea     ax, [bx+768]
-        mov     [PA_END], ax
         mov     ax, cs
         add     ax, PICTURE_ADAPTIVE_TREES
         mov     [PA_TREES], ax
@@ -107,34 +105,24 @@ picture_adaptive_unpack:
         add     ax, 32
         dec     dx
         jnz     .trees
+        push    ds                      ; ES = DS for the palette table
+        pop     es
         lodsw
         xchg    ax, cx                  ; the coder's state, low word
         lodsw
         xchg    ax, bp                  ; high word
 
-        pop     di                      ; the palette: which entries are used
-        push    di
-        mov     bx, PA_USED
-.used:  call    .flag
-        sbb     ax, ax                  ; FFFFh: used, 0 not
-        mov     [di], ax                ; R, G and B: the mark
-        mov     [di+2], ah
-        and     ax, 2
-        add     ax, PA_USED
-        xchg    ax, bx
-        add     di, 3
-        cmp     di, [PA_END]
-        jb      .used
-        pop     di                      ; each used entry's R, G, B, and its rank
-        xor     ax, ax
-        mov     [PA_COUNT], ax
-.entry: cmp     byte [di], 0
-        jne     .colour
-        add     di, 3
-        jmp     short .next
-.colour:mov     bx, [PA_COUNT]
+        pop     di                      ; the palette table; for each entry
+        mov     bx, PA_USED             ; whether it is used, and if so its
+.entry: call    .flag                   ; R, G, B and its rank
+        mov     bl, PA_USED & 0FFh      ; the next flag's context: after unused
+        jnc     .unused
+        inc     bx                      ; after used
+        inc     bx
+        push    bx
+        mov     bx, [PA_COUNT]          ; from 80h: the word's fill is 0080h
         mov     al, [PA_ENTRY]
-        mov     [bx+PA_RANKS], al
+        mov     [bx+PA_RANKS-80h], al
         inc     word [PA_COUNT]
         mov     ax, 256                 ; R's tree
 .channel:
@@ -145,20 +133,23 @@ picture_adaptive_unpack:
         add     al, [bx+PA_PREVIOUS-256]
         and     al, 63
         mov     [bx+PA_PREVIOUS-256], al
-        mov     [di], al
-        inc     di
+        stosb
         inc     bx
         xchg    ax, bx
         cmp     ax, 259
         jb      .channel
+        pop     bx
+        jmp     short .next
+.unused:xor     ax, ax                  ; R, G, B of an entry not used: 0
+        stosw
+        stosb
 .next:  inc     byte [PA_ENTRY]
-        cmp     di, [PA_END]
-        jb      .entry
-        mov     ax, 2                   ; the ranks' bits: 256 >> bits starts a tree
+        jnz     .entry
+        mov     ax, [PA_COUNT]          ; the ranks' bits: 256 >> bits starts a tree
+        sub     ax, 81h                 ; the last rank
         mov     bl, 128
-.bits:  cmp     ax, [PA_COUNT]
-        jae     .start
-        add     ax, ax
+.bits:  shr     ax, 1
+        jz      .start
         shr     bl, 1
         jmp     .bits
 .start: mov     [PA_START], bl
@@ -202,17 +193,13 @@ picture_adaptive_unpack:
         or      bl, 8
 .c5:    mov     al, ah                  ; AL: L, AH: A
         mov     ah, dh
-.flags: push    ax
-        call    .flag                   ; the left one?
-        pop     ax
+.flags: call    .flag                   ; the left one?
         jc      .put
         inc     bx
         inc     bx
         cmp     al, ah
         je      .nota                   ; the one above is the left one
-        push    ax
         call    .flag                   ; the one above?
-        pop     ax
         jnc     .nota
         mov     al, ah
 .put:   stosb
@@ -224,9 +211,7 @@ picture_adaptive_unpack:
 
 .nota:  inc     bx
         inc     bx
-        push    ax
         call    .flag                   ; a match?
-        pop     ax
         jc      .match
         mov     ah, 0
         mov     bl, [PA_START]          ; L's tree
@@ -304,8 +289,10 @@ picture_adaptive_unpack:
         pop     es
 .ret:   ret
 
-; A decision with the probability at DS:BX, moved by 1/32: CF the decision.
-.flag:  mov     ax, [bx]
+; A decision with the probability at DS:BX, moved by 1/32: CF the decision;
+; AX is kept.
+.flag:  push    ax
+        mov     ax, [bx]
         call    .decide
         mov     ax, [bx]                ; p - p / 32, or the same of 65535 - p
         xor     ax, dx
@@ -317,6 +304,7 @@ picture_adaptive_unpack:
         xor     ax, dx
         sub     [bx], ax
         add     [bx], dx                ; CF: the decision
+        pop     ax
         ret
 
 ; The decision of probability AX: DX all ones for a 1, 0 for a 0; the coder's

@@ -31,9 +31,9 @@ inline constexpr std::size_t kRepeatFlag = 128;  // 1: the match's offset is the
 inline constexpr std::size_t kOffsetCode = 130;
 inline constexpr std::size_t kLengthCode = 162;
 inline constexpr int kGammaSteps = 16;
-// The palette: whether entry n is used, with the previous entry's answer as context; then each
-// used entry's R, G and B as the difference from the previous used entry's (modulo 64), each
-// channel a tree of 6 bits (node n, 1 to 63, at its base + n). (The routine keeps the channel
+// The palette: for each entry whether it is used, with the previous entry's answer as context,
+// and after a used entry's flag its R, G and B as the difference from the previous used entry's
+// (modulo 64), each channel a tree of 6 bits (node n, 1 to 63, at its base + n). (The routine keeps the channel
 // trees beside the literal trees, each byte of a probability in a page of its own.)
 inline constexpr std::size_t kUsedFlag = 194;
 inline constexpr std::size_t kChannelTree = 196;  // + 64 * channel

@@ -95,12 +95,10 @@ struct Coder {
 
 void CodePalette(Coder& coder, std::span<const std::uint8_t> palette, const std::array<bool, kColours>& used) {
   std::size_t before = 0;
+  std::array<unsigned, 3> previous{};
   for (std::size_t entry = 0; entry < kColours; ++entry) {
     coder.Code(coder.small[kUsedFlag + before], used[entry], kFlagRate);
     before = used[entry] ? 1 : 0;
-  }
-  std::array<unsigned, 3> previous{};
-  for (std::size_t entry = 0; entry < kColours; ++entry) {
     if (!used[entry]) continue;
     for (std::size_t channel = 0; channel < 3; ++channel) {
       const unsigned value = palette[3 * entry + channel];

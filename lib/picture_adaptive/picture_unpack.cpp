@@ -64,18 +64,14 @@ UnpackedPicture UnpackPicture(std::span<const std::uint8_t> stream) {
   };
   if (!reader.decoder.Start()) return fail(UnpackFault::kStreamCutOff);
 
-  std::array<bool, kColours> used{};
   std::size_t before = 0;
-  for (std::size_t entry = 0; entry < kColours; ++entry) {
-    bool bit = false;
-    if (!reader.Bit(reader.small[kUsedFlag + before], kFlagRate, bit)) return fail(UnpackFault::kStreamCutOff);
-    used[entry] = bit;
-    before = bit ? 1 : 0;
-  }
   std::vector<std::uint8_t> entries;  // the used ones, by rank
   std::array<unsigned, 3> previous{};
   for (std::size_t entry = 0; entry < kColours; ++entry) {
-    if (!used[entry]) continue;
+    bool used = false;
+    if (!reader.Bit(reader.small[kUsedFlag + before], kFlagRate, used)) return fail(UnpackFault::kStreamCutOff);
+    before = used ? 1 : 0;
+    if (!used) continue;
     entries.push_back(static_cast<std::uint8_t>(entry));
     for (std::size_t channel = 0; channel < 3; ++channel) {
       unsigned difference = 0;

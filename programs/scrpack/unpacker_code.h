@@ -58,12 +58,12 @@ inline constexpr std::string_view kAdaptiveUnpackTime = "about 45 ms";
 // table (768 bytes at DS:kPictureAdaptiveTable), their stack and their time for a picture at
 // DOSBox cycles=fixed 3000.
 const UnpackRoutine& PictureRoutine();
-inline constexpr std::size_t kPictureAdaptivePaletteEntry = 510;
+inline constexpr std::size_t kPictureAdaptivePaletteEntry = 468;
 inline constexpr std::uint16_t kPictureAdaptiveTrees = 0x1000;
 inline constexpr std::size_t kPictureAdaptiveTreesBytes = 132608;
 inline constexpr std::uint16_t kPictureAdaptiveTable = 0xF000;
 inline constexpr std::size_t kPictureAdaptiveTableBytes = 768;
-inline constexpr std::size_t kPictureAdaptiveStackBytes = 18;
+inline constexpr std::size_t kPictureAdaptiveStackBytes = 20;
 // The routines of the layout in the order they stand in the .inc and the .COM: the decoding
 // routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
 // makes of it directly behind varnox_unpack_stride2, whose call it holds).

@@ -54,9 +54,9 @@ struct HandStream {
     for (std::size_t entry = 0; entry < kColours; ++entry) {
       Flag(kUsedFlag + before, entry < count);
       before = entry < count ? 1 : 0;
+      if (entry < count)
+        for (std::size_t channel = 0; channel < 3; ++channel) Tree(&small[kChannelTree + 64 * channel], 0, 6);
     }
-    for (std::size_t entry = 0; entry < count; ++entry)
-      for (std::size_t channel = 0; channel < 3; ++channel) Tree(&small[kChannelTree + 64 * channel], 0, 6);
   }
   // At a pixel whose left and above neighbours agree (the first row): the flags before a
   // literal or a match.
