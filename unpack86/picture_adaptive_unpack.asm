@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 483 bytes, the unpacker 468 and the palette setter 15, read off the
+; Size: 477 bytes, the unpacker 462 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -40,7 +40,8 @@
 ; p * (x >> 16) + s for a 1, (65536 - p) * (x >> 16) + s - p for a 0; when x
 ; is below 65536 it takes the next stream word in below it. Then p moves
 ; toward the decision: p - (p >> r) after a 0; after a 1 its complement
-; 65535 - p moves so; r is 5 for the flags and codes, 3 for the trees.
+; 65535 - p moves so; r is 5 for the flags and codes, 3 for the trees. Every
+; p starts at 8000h, the trees' at 8080h.
 ; The palette: for each entry from 0 to 255 a flag "used" (its context the
 ; previous entry's flag), and after the flag of a used entry its R, G and B as
 ; the difference (modulo 64) from the previous used entry's, each channel a
@@ -89,20 +90,16 @@ picture_adaptive_unpack:
         mov     cx, PA_FILLED           ; the previous entry's R, G, B 0 or 80h
         mov     ax, 8000h               ; (0 modulo 64), the entry number 0
         rep     stosw
-        mov     ax, cs
-        add     ax, PICTURE_ADAPTIVE_TREES
-        mov     [PA_TREES], ax
-        mov     dx, 259                 ; 256 literal trees, 3 channel trees
-.trees: mov     es, ax
+        mov     bp, cs
+        add     bp, PICTURE_ADAPTIVE_TREES
+        mov     [PA_TREES], bp
+        mov     dx, 259                 ; 256 literal trees, 3 channel trees,
+        mov     al, 80h                 ; all 8080h
+.trees: mov     es, bp
         xor     di, di
-        mov     ch, 1                   ; CX = 256: the low bytes 00h
-        xor     ax, ax
+        mov     ch, 2                   ; CX = 512
         rep     stosb
-        mov     ch, 1                   ; the high bytes 80h
-        mov     al, 80h
-        rep     stosb
-        mov     ax, es
-        add     ax, 32
+        add     bp, 32
         dec     dx
         jnz     .trees
         push    ds                      ; ES = DS for the palette table

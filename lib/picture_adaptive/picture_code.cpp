@@ -1,6 +1,7 @@
 // The adaptive picture code's coder and neighbours, in the routine's arithmetic.
 #include "picture_code.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace picture_adaptive {
@@ -9,6 +10,12 @@ std::uint16_t Moved(std::uint16_t probability, bool bit, int rate) {
   const unsigned p = probability;
   // A 1 moves the complement 65535 - p as a 0 moves p: the routine's one sequence for both.
   return static_cast<std::uint16_t>(bit ? p + ((65535u - p) >> rate) : p - (p >> rate));
+}
+
+std::vector<std::uint16_t> StartingSmallTable() {
+  std::vector<std::uint16_t> small(kSmallTableWords, kStartProbability);
+  std::fill(small.begin() + kChannelTree, small.end(), kTreeStartProbability);
+  return small;
 }
 
 int RankBits(std::size_t used) {

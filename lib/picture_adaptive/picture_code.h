@@ -46,6 +46,12 @@ inline constexpr std::size_t kTreeWords = kColours * 256;
 int RankBits(std::size_t used);
 
 inline constexpr std::uint16_t kStartProbability = 0x8000;
+// The trees' probabilities, the literals' and the channels', start a little above: 8080h, both
+// bytes 80h, which the routine sets with one fill of their 132,608 bytes.
+inline constexpr std::uint16_t kTreeStartProbability = 0x8080;
+// The small table as every stream starts it: kStartProbability, the channel trees
+// kTreeStartProbability.
+std::vector<std::uint16_t> StartingSmallTable();
 // How far a probability moves toward a decision: 1/32 for the flags, the gamma codes and the
 // used entries, 1/8 for the literal and channel trees, which see few decisions each.
 inline constexpr int kFlagRate = 5;

@@ -28,8 +28,8 @@ constexpr int kCandidates = 256;
 constexpr std::size_t kReckonedPixels = 4096;
 
 struct Coder {
-  std::vector<std::uint16_t> small = std::vector<std::uint16_t>(kSmallTableWords, kStartProbability);
-  std::vector<std::uint16_t> trees = std::vector<std::uint16_t>(kTreeWords, kStartProbability);
+  std::vector<std::uint16_t> small = StartingSmallTable();
+  std::vector<std::uint16_t> trees = std::vector<std::uint16_t>(kTreeWords, kTreeStartProbability);
   std::vector<BitRecord> bits;
   double ideal = 0;
 

@@ -11,8 +11,8 @@ namespace {
 
 struct Reader {
   Decoder decoder;
-  std::vector<std::uint16_t> small = std::vector<std::uint16_t>(kSmallTableWords, kStartProbability);
-  std::vector<std::uint16_t> trees = std::vector<std::uint16_t>(kTreeWords, kStartProbability);
+  std::vector<std::uint16_t> small = StartingSmallTable();
+  std::vector<std::uint16_t> trees = std::vector<std::uint16_t>(kTreeWords, kTreeStartProbability);
 
   bool Bit(std::uint16_t& probability, int rate, bool& bit) {
     bit = decoder.Bit(probability, rate);

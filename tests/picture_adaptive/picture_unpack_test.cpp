@@ -21,8 +21,8 @@ using namespace picture_adaptive;
 using picture_adaptive_test::Bytes;
 
 struct HandStream {
-  std::vector<std::uint16_t> small = std::vector<std::uint16_t>(kSmallTableWords, kStartProbability);
-  std::vector<std::uint16_t> trees = std::vector<std::uint16_t>(kTreeWords, kStartProbability);
+  std::vector<std::uint16_t> small = StartingSmallTable();
+  std::vector<std::uint16_t> trees = std::vector<std::uint16_t>(kTreeWords, kTreeStartProbability);
   std::vector<BitRecord> bits;
 
   void Decide(std::uint16_t& probability, bool bit, int rate) {
