@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 477 bytes, the unpacker 462 and the palette setter 15, read off the
+; Size: 467 bytes, the unpacker 452 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -47,8 +47,9 @@
 ; the difference (modulo 64) from the previous used entry's, each channel a
 ; tree of 6 bits. Then each pixel, with its left neighbour L, the one above A
 ; and the context of five agreements (L = A, A = above-right, L = above-left,
-; A = above-left, L = the one before L; in the first row every neighbour is L,
-; 0 at the first pixel): 1 if it is L; else (when A differs from L) 1 if it
+; A = above-left, L = the one before L; in the first row and at the first
+; pixel of the second A is L, 0 at the first pixel, and the context 1Eh): 1 if
+; it is L; else (when A differs from L) 1 if it
 ; is A; else a match flag: 0 for a literal, its rank among the used entries
 ; from L's tree (as many bits as the ranks need, at least 1), 1 for
 ; a match: 1 if its offset is the last match's (32768 before any),
@@ -158,18 +159,11 @@ picture_adaptive_unpack:
         cmp     di, 321
         jae     .inside
         xor     ax, ax
-        mov     bl, 0F0h                ; the first row: all agree with L
-        dec     di                      ; L: 0 at the first pixel
-        js      .first
-        es mov  al, [di]
-        dec     di
-        js      .second
-        es cmp  al, [di]
-        jne     .second
-        mov     bl, 0F8h
-.second:inc     di
-.first: inc     di
-        mov     ah, al
+        mov     bl, 0F0h                ; the first row: context 1Eh, A is L,
+        or      di, di                  ; 0 at the first pixel
+        jz      .first
+        es mov  al, [di-1]
+.first: mov     ah, al
         jmp     short .flags
 .inside:es mov  ax, [di-2]              ; AL the one before L, AH L
         es mov  dx, [di-321]            ; DL above-left, DH above

@@ -29,7 +29,7 @@ Neighbours NeighboursAt(std::span<const std::uint8_t> pixels, std::size_t at) {
   if (at < kWidth + 1) {
     n.left = at > 0 ? pixels[at - 1] : 0;
     n.above = n.left;
-    n.context = 0x1E | (at >= 2 && pixels[at - 2] == n.left ? 1u : 0u);
+    n.context = 0x1E;
     return n;
   }
   n.left = pixels[at - 1];

@@ -66,7 +66,8 @@ std::uint16_t Moved(std::uint16_t probability, bool bit, int rate);
 
 // What the routine looks at before a pixel: the left one (0 for the first pixel), and the
 // context of five agreements. In the first row and at the first pixel of the second (i < 321)
-// every neighbour counts as the left one.
+// the one above counts as the left one and the context is 1Eh (bit 0 clear: a bit that would
+// tell a run there saved less than the routine's bytes for it).
 struct Neighbours {
   std::uint8_t left = 0;
   std::uint8_t above = 0;
