@@ -5,8 +5,9 @@
 # unpack86/picture_adaptive_unpack.asm (the unpacker and the DAC setter) and prints per picture:
 # the colours used, our stream, our whole (routine + stream), the adaptive-LZ peer's whole (its
 # data + its 126-byte decompressor) and ours against it, the LZ peer's whole (data + 79) and ours
-# against it, and the packing time; then the medians and the targets (0.85 and 0.75 at the
-# median, none above the adaptive-LZ peer). Then, unless BENCH_NO_TIME is set, the routine's
+# against it, the general packers' sizes of the pixels and the palette from the same file
+# (deflate -9 raw, xz -9e, an optimised PNG), and the packing time; then the medians and the
+# targets (0.85 and 0.75 at the median, none above the adaptive-LZ peer). Then, unless BENCH_NO_TIME is set, the routine's
 # time in DOSBox at cycles=fixed 3000 on each stream (unpack86/tests/pictest.asm, which also
 # checks nothing: the tests compare its pixels), against the 2-second target.
 #   bash bench/vga_picture_sizes.sh   (BENCH_DIR=folder for the scratch folder, default bench/data)
@@ -65,8 +66,8 @@ awk -F'\t' -v routine="$routine" '
     n++; whole = routine + stream[$1]
     r1[n] = whole / $3; r2[n] = whole / $5
     if (whole > $3) above++
-    printf "%-16s %3d colours  stream %6d  whole %6d  adaptive-LZ %6d  %.3f  LZ %6d  %.3f  packing %5.0f ms\n",
-           $1, colours[$1], stream[$1], whole, $3, r1[n], $5, r2[n], ms[$1]
+    printf "%-16s %3d colours  stream %6d  whole %6d  adaptive-LZ %6d  %.3f  LZ %6d  %.3f  deflate %6d  xz %6d  PNG %6d  packing %5.0f ms\n",
+           $1, colours[$1], stream[$1], whole, $3, r1[n], $5, r2[n], $7, $8, $9, ms[$1]
   }
   END {
     printf "median against the adaptive-LZ peer %.3f (target 0.85), against the LZ peer %.3f (target 0.75); %d of %d above the adaptive-LZ peer (target none)\n",

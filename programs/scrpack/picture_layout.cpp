@@ -55,7 +55,7 @@ std::string VerifyPicture(const PictureResult& result, const vga_picture::Pictur
 }
 
 std::string PictureUnpackTime(std::size_t streamBytes) {
-  const std::size_t ms = 400 + 150 * streamBytes / 1000;
+  const std::size_t ms = 450 + 145 * streamBytes / 1000;
   return "about " + std::to_string((ms + 50) / 100 * 100) + " ms";
 }
 

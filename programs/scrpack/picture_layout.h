@@ -43,8 +43,8 @@ std::optional<PictureResult> PackVgaPicture(const vga_picture::Picture& picture)
 std::string VerifyPicture(const PictureResult& result, const vga_picture::Picture& picture);
 
 // The time the routine takes at DOSBox cycles=fixed 3000 on a stream of that many bytes, "about
-// N ms" to the nearest 100 ms: 400 ms and 150 ms a 1000 bytes of stream, a line through the
-// times of the shared pictures (docs/BENCHMARKS.md, bench/picture_unpack_time.sh), each within 10 %.
+// N ms" to the nearest 100 ms: 450 ms and 145 ms a 1000 bytes of stream, a line through the
+// times of the shared pictures (docs/BENCHMARKS.md, bench/picture_unpack_time.sh), each within 15 %.
 std::string PictureUnpackTime(std::size_t streamBytes);
 
 // The report's lines: what the input was taken for ("by its content" or "as asked"), the
