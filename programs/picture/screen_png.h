@@ -1,7 +1,8 @@
 // The files of the screen's picture, shared by scrgrab and scrpack: the console font read from
 // its PSF file, the picture (or any indexed picture, as a VGA picture) encoded as a PNG by
-// libpng, and the PNG written whole under its name (or to standard output). Each failure goes back as a line that names the file and the
-// reason; the program decides what it means for its run.
+// libpng, and the PNG written whole under its name (or to standard output). Each failure goes
+// back as a line that names the file and the reason; the program decides what it means for its
+// run.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A VGA picture (mode 13h, 320x200 dots of 256 colours) as scrpack packs it: read from the bytes
 // of a PNG or PCX file, packed into one adaptive picture stream with the DAC's 6-bit palette,
-// checked by unpacking it again, the report's lines on it, and the PNG of --png. Memory and text only: the driver
-// reads and writes the files.
+// checked by unpacking it again, the report's lines on it, and the PNG of --png. Memory and text
+// only: the driver reads and writes the files.
 #pragma once
 
 #include <cstddef>
