@@ -15,6 +15,10 @@ std::array<std::uint8_t, 768> DacPalette(const Picture& picture) {
   return dac;
 }
 
+std::uint8_t ShownValue(std::uint8_t dacValue) {
+  return static_cast<std::uint8_t>((dacValue * 255 + 31) / 63);
+}
+
 bool LosesBitsInDac(const Picture& picture) {
   const std::bitset<256> used = UsedEntries(picture);
   for (std::size_t entry = 0; entry < 256; ++entry)

@@ -1,6 +1,6 @@
 // A VGA mode 13h picture (320x200 dots, each an index into a palette of 256 colours) as the
-// readers give it, and what a packer asks of it: the palette entries its dots use, and the
-// palette as the VGA DAC takes it (6 bits a component).
+// readers give it, and what a packer asks of it: the palette entries its dots use, the palette
+// as the VGA DAC takes it (6 bits a component), and the colour the DAC shows for each value.
 //
 // Reading VGA pictures: what the readers accept and refuse.
 // - Only whole 320x200 pictures: any other size is refused with the size the file gives ("the
@@ -49,6 +49,10 @@ std::bitset<256> UsedEntries(const Picture& picture);
 
 // The palette as the VGA DAC takes it: each 8-bit value v as v >> 2.
 std::array<std::uint8_t, 768> DacPalette(const Picture& picture);
+
+// The 8-bit value a DAC value v (0 to 63) shows as: v * 255 / 63, rounded, which gives the
+// text colours' values (2Ah as AAh, 15h as 55h, 3Fh as FFh); its v >> 2 is v again.
+std::uint8_t ShownValue(std::uint8_t dacValue);
 
 // True when a used entry has a component whose two low bits are not 0, so that the DAC shows
 // it a little darker than the file's colour.

@@ -89,6 +89,35 @@ bool EncodeWith(const Encoding& e, const Setting& setting, std::vector<std::uint
   return true;
 }
 
+// The bit depth that holds every entry of the palette, and the indices packed at it, each row
+// filled out to a whole byte.
+void PackRows(Encoding& e, std::span<const std::uint8_t> indices) {
+  const std::size_t entries = e.palette.size();
+  e.bitDepth = entries <= 2 ? 1 : entries <= 4 ? 2 : entries <= 16 ? 4 : 8;
+  const int perByte = 8 / e.bitDepth;
+  e.rowBytes = static_cast<std::size_t>((e.width + perByte - 1) / perByte);
+  e.packed.assign(e.rowBytes * static_cast<std::size_t>(e.height), 0);
+  for (int y = 0; y < e.height; ++y) {
+    const std::uint8_t* in = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(e.width);
+    std::uint8_t* out = e.packed.data() + static_cast<std::size_t>(y) * e.rowBytes;
+    for (int x = 0; x < e.width; ++x) {
+      const int shift = 8 - e.bitDepth * (x % perByte + 1);
+      out[x / perByte] = static_cast<std::uint8_t>(out[x / perByte] | in[x] << shift);
+    }
+  }
+}
+
+// The smallest PNG of the settings; empty when libpng fails.
+std::vector<std::uint8_t> Smallest(const Encoding& e, std::span<const Setting> settings) {
+  std::vector<std::uint8_t> best;
+  for (const Setting& setting : settings) {
+    std::vector<std::uint8_t> trial;
+    if (!EncodeWith(e, setting, trial)) return {};
+    if (best.empty() || trial.size() < best.size()) best.swap(trial);
+  }
+  return best;
+}
+
 }  // namespace
 
 FontLoad LoadFont(const std::string& name, const std::string& defaultName) {
@@ -133,30 +162,39 @@ std::vector<std::uint8_t> EncodePng(const dos_console::ScreenPicture& picture) {
     e.palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8 & 0xFF),
                          static_cast<png_byte>(rgb & 0xFF)});
   }
-  e.bitDepth = e.palette.size() <= 2 ? 1 : e.palette.size() <= 4 ? 2 : 4;
-  const int perByte = 8 / e.bitDepth;
-  e.rowBytes = static_cast<std::size_t>((e.width + perByte - 1) / perByte);
-  e.packed.assign(e.rowBytes * static_cast<std::size_t>(e.height), 0);
-  for (int y = 0; y < e.height; ++y) {
-    const std::uint8_t* in = picture.dots.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(e.width);
-    std::uint8_t* out = e.packed.data() + static_cast<std::size_t>(y) * e.rowBytes;
-    for (int x = 0; x < e.width; ++x) {
-      const int shift = 8 - e.bitDepth * (x % perByte + 1);
-      out[x / perByte] = static_cast<std::uint8_t>(out[x / perByte] | index[in[x] & 0x0F] << shift);
-    }
-  }
+  std::vector<std::uint8_t> indices(picture.dots.size());
+  for (std::size_t k = 0; k < indices.size(); ++k) indices[k] = index[picture.dots[k] & 0x0F];
+  PackRows(e, indices);
   // Text pictures are runs of equal dots and glyph rows repeated across the screen: unfiltered
   // rows pack best (the adaptive filters cost 10-35 % on real screens); the filtered strategy wins
   // on a few screens of much repeated rows, by up to 5 %.
   static constexpr std::array<Setting, 2> kSettings = {{{PNG_FILTER_NONE, Z_DEFAULT_STRATEGY},
                                                         {PNG_FILTER_NONE, Z_FILTERED}}};
-  std::vector<std::uint8_t> best;
-  for (const Setting& setting : kSettings) {
-    std::vector<std::uint8_t> trial;
-    if (!EncodeWith(e, setting, trial)) return {};
-    if (best.empty() || trial.size() < best.size()) best.swap(trial);
-  }
-  return best;
+  return Smallest(e, kSettings);
+}
+
+std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                           std::span<const std::uint8_t> palette) {
+  const std::size_t entries = palette.size() / 3;
+  if (width <= 0 || height <= 0 || palette.size() % 3 != 0 || entries == 0 || entries > 256 ||
+      indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return {};
+  for (const std::uint8_t i : indices)
+    if (i >= entries) return {};
+  Encoding e;
+  e.width = width;
+  e.height = height;
+  for (std::size_t k = 0; k < entries; ++k) e.palette.push_back({palette[3 * k], palette[3 * k + 1], palette[3 * k + 2]});
+  PackRows(e, indices);
+  // Drawn pictures have gradients and dithering that the adaptive filters catch, and flat areas
+  // that unfiltered rows pack best; the smallest of both, each with both strategies, and filtered
+  // rows coded as runs, which wins on a picture of large flat areas by 3 %.
+  static constexpr std::array<Setting, 5> kSettings = {{{PNG_FILTER_NONE, Z_DEFAULT_STRATEGY},
+                                                        {PNG_FILTER_NONE, Z_FILTERED},
+                                                        {PNG_ALL_FILTERS, Z_DEFAULT_STRATEGY},
+                                                        {PNG_ALL_FILTERS, Z_FILTERED},
+                                                        {PNG_ALL_FILTERS, Z_RLE}}};
+  return Smallest(e, kSettings);
 }
 
 bool PngWouldGoToTerminal(const std::string& name) { return name == "-" && platform::StandardOutputIsTerminal(); }

@@ -1,10 +1,12 @@
 // The files of the screen's picture, shared by scrgrab and scrpack: the console font read from
-// its PSF file, the picture encoded as a PNG by libpng, and the PNG written whole under its
-// name (or to standard output). Each failure goes back as a line that names the file and the
-// reason; the program decides what it means for its run.
+// its PSF file, the picture (or any indexed picture, as a VGA picture) encoded as a PNG by
+// libpng, and the PNG written whole under its name (or to standard output). Each failure goes
+// back as a line that names the file and the reason; the program decides what it means for its
+// run.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,14 @@ FontLoad LoadFont(const std::string& name, const std::string& defaultName = kDef
 // smallest bit depth they fit, with the smallest of a few filter and zlib settings. Empty when
 // libpng fails (it fails only for want of memory).
 std::vector<std::uint8_t> EncodePng(const dos_console::ScreenPicture& picture);
+
+// A picture of width x height palette indices, row by row, as an indexed PNG that keeps each
+// index as it is, with the palette given (R, G, B of each entry, 8 bits; at most 256 entries),
+// at the smallest bit depth its entries fit, with the smallest of a few filter and zlib
+// settings. Empty when libpng fails, or when the sizes do not agree or an index is past the
+// palette.
+std::vector<std::uint8_t> EncodeIndexedPng(int width, int height, std::span<const std::uint8_t> indices,
+                                           std::span<const std::uint8_t> palette);
 
 // Writes bytes as the file name, or to standard output for "-". A file is written beside its
 // name first and renamed into place once complete, so a failure leaves the old file (or none)

@@ -285,12 +285,15 @@ std::string PictureOptionProblem(const Options& o, std::size_t inputs) {
                        : o.sameLook               ? "--same-look"
                        : o.blink                  ? "--blink"
                        : o.noBlink                ? "--no-blink"
-                       : !o.png.empty()           ? "--png"
                        : o.layout                 ? "-l"
                                                   : nullptr;
-  if (option == nullptr) return "";
-  return std::string(option) + " is for a text screen; a VGA picture has one layout of its own and no rows, blink or "
-                               "text colours";
+  if (option != nullptr)
+    return std::string(option) + " is for a text screen; a VGA picture has one layout of its own and no rows, blink or "
+                                 "text colours";
+  if (o.pngDots != 9 || !o.font.empty())
+    return std::string(o.font.empty() ? "--png-dots" : "--font") +
+           " is for the picture of a text screen; the PNG of a VGA picture is its own 320x200 dots";
+  return "";
 }
 
 std::string HelpText() {
@@ -309,9 +312,10 @@ std::string HelpText() {
          "A VGA picture (PNG or PCX, 320x200 of 256 colours, told by its content whatever its\n"
          "extension) goes into BASE.inc as one stream that  call NAME_unpack  puts at ES:0\n"
          "(A000h in mode 13h) with its palette in NAME_palette_table, which  call NAME_palette\n"
-         "sets in the DAC; BASE.COM shows it in mode 13h. A picture is packed alone; the\n"
-         "options of a text screen (--rows, --scroll, --same-look, --blink, --no-blink, -l,\n"
-         "--png) are refused with it.\n"
+         "sets in the DAC; BASE.COM shows it in mode 13h; --png FILE writes it as the VGA\n"
+         "shows it. A picture is packed alone; the options of a text screen (--rows,\n"
+         "--scroll, --same-look, --blink, --no-blink, -l, --png-dots, --font) are refused\n"
+         "with it.\n"
          "\n"
          "Options:\n"
          "  -o, --output BASE    names of the outputs, BASE.inc and BASE.COM (default: INPUT\n"
@@ -351,7 +355,10 @@ std::string HelpText() {
          "  -v, --verbose        the report also gives each segment of the segments layout\n"
          "      --png FILE       also write FILE, a PNG of the screen (or the tall piece) as\n"
          "                       the viewer shows it on VGA: 720x400 for 25 rows; - writes it\n"
-         "                       to standard output (the report then goes to standard error)\n"
+         "                       to standard output (the report then goes to standard error);\n"
+         "                       of a VGA picture: 320x200, its dots' indices and the\n"
+         "                       palette as the DAC holds it, each 6-bit value v as\n"
+         "                       v * 255 / 63 rounded\n"
          "      --png-dots 8     cells 8 dots wide in the picture (640x400) instead of 9\n"
          "      --font FILE      the picture's 8x16 PSF font of 256 glyphs (default: the VGA\n"
          "                       font of Debian's console-data package,\n"

@@ -68,8 +68,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // Why the options given make no sense for a VGA picture (those of a text screen: --rows,
-// --scroll, --same-look, --blink, --no-blink, --png and its options, -l; or a set of several
-// inputs); empty when they do. -v and -q are taken and change nothing of a picture's report.
+// --scroll, --same-look, --blink, --no-blink, -l, and --png-dots and --font, which draw a text
+// screen's picture; or a set of several inputs); empty when they do. --png is taken, and so are
+// -v and -q, which change nothing of a picture's report.
 std::string PictureOptionProblem(const Options& options, std::size_t inputs);
 
 std::string HelpText();

@@ -8,6 +8,7 @@
 #include "picture_unpack.h"
 #include "picture_writer.h"
 #include "png_reader.h"
+#include "screen_png.h"
 
 namespace scrpack {
 
@@ -52,6 +53,17 @@ std::string VerifyPicture(const PictureResult& result, const vga_picture::Pictur
       if (used[entry] && unpacked.palette[entry * 3 + c] != dac[entry * 3 + c])
         return "palette entry " + std::to_string(entry) + " is not the DAC's colour";
   return "";
+}
+
+std::vector<std::uint8_t> PicturePng(const vga_picture::Picture& picture) {
+  const std::bitset<256> used = vga_picture::UsedEntries(picture);
+  const std::array<std::uint8_t, 768> dac = vga_picture::DacPalette(picture);
+  std::size_t entries = 256;
+  while (entries > 1 && !used[entries - 1]) --entries;
+  std::vector<std::uint8_t> palette(3 * entries, 0);
+  for (std::size_t at = 0; at < palette.size(); ++at)
+    if (used[at / 3]) palette[at] = vga_picture::ShownValue(dac[at]);
+  return screen_png::EncodeIndexedPng(vga_picture::kWidth, vga_picture::kHeight, picture.pixels, palette);
 }
 
 std::string PictureUnpackTime(std::size_t streamBytes) {

@@ -1,7 +1,7 @@
 // A VGA picture (mode 13h, 320x200 dots of 256 colours) as scrpack packs it: read from the bytes
 // of a PNG or PCX file, packed into one adaptive picture stream with the DAC's 6-bit palette,
-// checked by unpacking it again, and the report's lines on it. Memory and text only: the driver
-// reads and writes the files.
+// checked by unpacking it again, the report's lines on it, and the PNG of --png. Memory and text
+// only: the driver reads and writes the files.
 #pragma once
 
 #include <cstddef>
@@ -41,6 +41,12 @@ std::optional<PictureResult> PackVgaPicture(const vga_picture::Picture& picture)
 // Empty when the stream unpacks, by the library, to the picture's dots and to the DAC's values of
 // every entry they use; else what differs.
 std::string VerifyPicture(const PictureResult& result, const vga_picture::Picture& picture);
+
+// The PNG of --png: the picture as the VGA shows it once the .inc's palette is in the DAC. The
+// dots keep their indices; the palette runs up to the highest entry they use, each used entry
+// the DAC's 6-bit values shown back as 8 bits (vga_picture::ShownValue), the others black, as
+// the .inc's table leaves them. Empty when libpng fails.
+std::vector<std::uint8_t> PicturePng(const vga_picture::Picture& picture);
 
 // The time the routine takes at DOSBox cycles=fixed 3000 on a stream of that many bytes, "about
 // N ms" to the nearest 100 ms: 450 ms and 145 ms a 1000 bytes of stream, a line through the

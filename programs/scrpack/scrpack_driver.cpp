@@ -495,7 +495,8 @@ int RunSet(const Options& options, const OutputNames& names) {
   return WriteWithReport(options, outputs, report);
 }
 
-// A VGA picture: its one layout, its report, its .inc, and with --com its viewer.
+// A VGA picture: its one layout, its report, its .inc, with --com its viewer and with --png its
+// picture as the VGA shows it.
 int RunPicture(const Options& options, const OutputNames& names, std::span<const std::uint8_t> content,
                vga_picture::PictureKind kind) {
   const std::string name = InputName(options.input);
@@ -533,6 +534,15 @@ int RunPicture(const Options& options, const OutputNames& names, std::span<const
   outputs.push_back({names.include, TextBytes(PictureIncludeText(*result, facts)), "", ""});
   if (!names.raw.empty()) outputs.push_back({names.raw, result->stream, "", ""});
   if (options.com) outputs.push_back({names.com, PictureViewerProgram(*result), "", ""});
+  if (!options.png.empty()) {
+    std::vector<std::uint8_t> png = PicturePng(input.picture);
+    if (png.empty()) {
+      Problem(options.png, "libpng could not encode the picture (out of memory); nothing written");
+      Say(options, report + "nothing written\n");
+      return kExitUnwritable;
+    }
+    outputs.push_back({options.png, std::move(png), "", ""});
+  }
   return WriteWithReport(options, outputs, report);
 }
 
@@ -541,15 +551,13 @@ int Run(const Options& options) {
   if (const int code = ChooseNames(options, names)) return code;
   if (const int code = RefuseToReplaceInput(options, names)) return code;
   if (options.inputs.size() > 1) return RunSet(options, names);
-  // The font first: without it nothing is read or written.
-  screen_png::FontLoad font;
   if (!options.png.empty()) {
     if (platform::SameFile(options.png, options.input)) {
       platform::ReportProblem("--png " + options.png + " would replace the input (see scrpack --help)");
       return kExitUsage;
     }
-    for (const std::string& output : {names.include, names.com}) {
-      if (output == names.com && !options.com) continue;
+    for (const std::string& output : {names.include, names.com, names.raw}) {
+      if (output.empty() || (output == names.com && !options.com)) continue;
       if (options.png == output || platform::SameFile(options.png, output)) {
         platform::ReportProblem("--png " + options.png + " would replace another output, " + output +
                                 " (see scrpack --help)");
@@ -561,11 +569,6 @@ int Run(const Options& options) {
                               "redirect it (see scrpack --help)");
       return kExitUsage;
     }
-    font = screen_png::LoadFont(options.font);
-    if (!font.ok) {
-      platform::ReportProblem(font.problem + "; nothing written");
-      return kExitNoFont;
-    }
   }
   std::vector<std::uint8_t> content;
   InputFacts input;
@@ -573,6 +576,15 @@ int Run(const Options& options) {
   if (const int code = ReadPiece(options, options.input, content, input, sauce)) return code;
   if (const vga_picture::PictureKind kind = PictureKindOf(options, content); kind != vga_picture::PictureKind::kUnknown)
     return RunPicture(options, names, content, kind);
+  // A text screen's picture needs the font: without it nothing is written.
+  screen_png::FontLoad font;
+  if (!options.png.empty()) {
+    font = screen_png::LoadFont(options.font);
+    if (!font.ok) {
+      platform::ReportProblem(font.problem + "; nothing written");
+      return kExitNoFont;
+    }
+  }
   std::optional<TallScreen> rows;  // --rows all or FIRST-LAST: the rows taken
   if (options.allRows || options.lastRow > 0) {
     rows = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)

@@ -1,5 +1,6 @@
 // The programs' picture files: the PNG read back by libpng gives the renderer's dots, in an
-// indexed image of the smallest bit depth; the font file found, read and refused with the
+// indexed image of the smallest bit depth, and an indexed picture's own indices and palette
+// (refused when they do not agree); the font file found, read and refused with the
 // message a user needs; the PNG written whole or not at all.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -101,6 +102,54 @@ std::vector<PngCase> PngCases() {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngTest, testing::ValuesIn(PngCases()),
                          [](const auto& p) { return std::string(p.param.label); });
+
+// An indexed picture (as a VGA picture) of a palette of `entries` colours, each its own; the dots
+// run through every index.
+struct IndexedCase {
+  int entries;
+  int bitDepth;  // the smallest that holds every entry
+};
+
+class IndexedPngTest : public testing::TestWithParam<IndexedCase> {};
+
+TEST_P(IndexedPngTest, KeepsTheIndicesAndThePalette) {
+  const IndexedCase& c = GetParam();
+  const int width = 37;  // rows that end inside a byte at every depth below 8
+  const int height = 11;
+  Bytes palette;
+  for (int e = 0; e < c.entries; ++e)
+    for (const int v : {e, 255 - e, e * 3 % 256}) palette.push_back(static_cast<std::uint8_t>(v));
+  Bytes indices;
+  for (int k = 0; k < width * height; ++k) indices.push_back(static_cast<std::uint8_t>(k * 7 % c.entries));
+  const Bytes png = screen_png::EncodeIndexedPng(width, height, indices, palette);
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(int{png[24]}, c.bitDepth);
+  EXPECT_EQ(int{png[25]}, 3);
+  const picture_fixture::DecodedPng decoded = picture_fixture::DecodePng(png);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_TRUE(decoded.indexed);
+  ASSERT_EQ(decoded.width, width);
+  ASSERT_EQ(decoded.height, height);
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    const std::size_t e = 3 * std::size_t{indices[k]};
+    ASSERT_EQ(decoded.dots[k], std::uint32_t{palette[e]} << 16 | std::uint32_t{palette[e + 1]} << 8 | palette[e + 2])
+        << "dot " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, IndexedPngTest,
+                         testing::Values(IndexedCase{1, 1}, IndexedCase{2, 1}, IndexedCase{3, 2}, IndexedCase{16, 4},
+                                         IndexedCase{17, 8}, IndexedCase{256, 8}),
+                         [](const auto& p) { return std::to_string(p.param.entries); });
+
+TEST(IndexedPng, WhatDoesNotAgreeGivesNothing) {
+  const Bytes palette(6, 0x80);  // two entries
+  EXPECT_TRUE(screen_png::EncodeIndexedPng(2, 2, Bytes{0, 1, 1, 2}, palette).empty());  // index past the palette
+  EXPECT_TRUE(screen_png::EncodeIndexedPng(2, 2, Bytes{0, 1, 1}, palette).empty());     // too few dots
+  EXPECT_TRUE(screen_png::EncodeIndexedPng(2, 2, Bytes(4, 0), Bytes{}).empty());        // no palette
+  EXPECT_TRUE(screen_png::EncodeIndexedPng(2, 2, Bytes(4, 0), Bytes(3 * 257, 0)).empty());
+  EXPECT_FALSE(screen_png::EncodeIndexedPng(2, 2, Bytes{0, 1, 1, 0}, palette).empty());
+}
 
 TEST(FontFile, IsReadPlainOrCompressed) {
   Scratch dir;

@@ -1,13 +1,17 @@
 // Whole runs of scrpack on VGA pictures: the shared real pictures (PNG and PCX) and a made one
 // pack with exit 0, and the .inc's stream, unpacked by the picture library, gives back the
 // picture's dots and the DAC's values of the entries they use; a made picture's report, byte for
-// byte; the refusals (a cut PNG, a picture of the wrong size, the options of a text screen, a
-// picture in a set) with their messages and exit codes, and nothing written; the routine's bytes
+// byte; --png: the PNG, read back by the picture library, gives the input's dots and the DAC's
+// values of the entries they use, shown back as 8 bits (not the input's 8-bit colours), on a file
+// or on standard output, and nothing left behind when it cannot be written; the refusals (a cut
+// PNG, a picture of the wrong size, the options of a text screen, a picture in a set) with their
+// messages and exit codes, and nothing written; the routine's bytes
 // and the viewer against NASM's; an intro of two pictures and a text screen that shares every
 // routine once and costs no file bytes for the palette tables.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "picture_files.h"
 #include "picture_unpack.h"
 #include "picture_writer.h"
+#include "png_reader.h"
 #include "scrpack_test_support.h"
 #include "unpacker_code.h"
 
@@ -165,6 +170,7 @@ TEST_P(VgaPictureRefusal, SaysWhyAndWritesNothing) {
 }
 
 const std::string kTextOption = " is for a text screen; a VGA picture has one layout of its own and no rows, blink or text colours";
+const std::string kTextPicture = " is for the picture of a text screen; the PNG of a VGA picture is its own 320x200 dots";
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, VgaPictureRefusal,
@@ -175,10 +181,170 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoBlinkByContent", {"pic.png", "-c", "--no-blink"}, 1, "scrpack: pic.png: is a PNG picture: --no-blink" + kTextOption + "\n"},
         RefusalCase{"LayoutByContent", {"pic.png", "-l", "lz"}, 1, "scrpack: pic.png: is a PNG picture: -l" + kTextOption + "\n"},
         RefusalCase{"RowsAsAsked", {"-i", "png", "pic.png", "--rows", "all"}, 1, "scrpack: --rows" + kTextOption + " (see scrpack --help)\n"},
-        RefusalCase{"PngAsAsked", {"-i", "png", "pic.png", "--png", "x.png"}, 1, "scrpack: --png" + kTextOption + " (see scrpack --help)\n"},
+        RefusalCase{"PngDotsAsAsked", {"-i", "png", "pic.png", "--png", "x.png", "--png-dots", "8"}, 1,
+                    "scrpack: --png-dots" + kTextPicture + " (see scrpack --help)\n"},
+        RefusalCase{"FontByContent", {"pic.png", "--png", "x.png", "--font", "font.psf"}, 1,
+                    "scrpack: pic.png: is a PNG picture: --font" + kTextPicture + "\n"},
+        RefusalCase{"PngAndIncludeOnStandardOutput", {"pic.png", "-o", "-", "--png", "-"}, 1,
+                    "scrpack: -o - and --png - both ask for standard output: give one of them a file name (see scrpack --help)\n"},
+        RefusalCase{"PngIsTheRaw", {"pic.png", "--raw", "x.bin", "--png", "x.bin"}, 1,
+                    "scrpack: --png x.bin would replace another output, x.bin (see scrpack --help)\n"},
         RefusalCase{"InASet", {"art.bin", "pic.png", "-o", "set"}, 1,
                     "scrpack: pic.png: a VGA picture is packed alone, not as a piece of a set (2 inputs given)\n"}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// --png of a picture: shared ones and made ones of every kind of palette.
+struct PngCase {
+  const char* label;
+  std::string shared;          // a shared picture's file name; empty: the made picture
+  vga_picture::Picture made;
+};
+
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.label; }
+
+// Every 8-bit value in the palette, so that every DAC value is shown back, and entry 255 used.
+vga_picture::Picture EveryValue() {
+  vga_picture::Picture picture = picture_files::Pattern(256);
+  for (std::size_t k = 0; k < 768; ++k) picture.palette[k] = static_cast<std::uint8_t>(k * 7 + k / 256);
+  return picture;
+}
+
+// Entries 0 and 200 of a palette of 256 colours: the PNG's palette ends at 200, and the entries
+// between, which no dot uses and the .inc's table leaves 0, are black.
+vga_picture::Picture TwoFarApart() {
+  vga_picture::Picture picture = picture_files::OneIndex(200);
+  for (std::size_t k = 0; k < vga_picture::kDots; k += 7) picture.pixels[k] = 0;
+  return picture;
+}
+
+// One index: a palette of one entry.
+vga_picture::Picture OneColour() {
+  vga_picture::Picture picture = picture_files::Pattern(1);
+  picture.palette[0] = 0xFF;
+  picture.palette[1] = 0x41;
+  return picture;
+}
+
+class PicturePng : public testing::TestWithParam<PngCase> {};
+
+// The input read directly by the picture library, against the PNG read back by it: the same dots
+// and DAC values, the palette up to the highest used entry, each used value shown back as
+// round(v * 255 / 63), the unused ones black.
+TEST_P(PicturePng, ReadsBackToTheDotsAndTheDacPalette) {
+  const PngCase& c = GetParam();
+  ScratchDir dir;
+  Bytes file;
+  if (c.shared.empty()) {
+    file = picture_files::IndexedPng(c.made, 8, 256);
+  } else {
+    const fs::path source = Pictures() / c.shared;
+    if (!fs::exists(source)) GTEST_SKIP() << "no shared picture " << source;
+    file = ReadFileBytes(source);
+  }
+  const std::string input = c.shared.ends_with(".pcx") ? "in.pcx" : "in.png";
+  WriteFileBytes(dir.path() / input, file);
+  const auto r = RunScrpack(dir.path(), {input, "-o", "out", "--png", "shown.png"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Bytes png = ReadFileBytes(dir.path() / "shown.png");
+  EXPECT_TRUE(r.out.ends_with("wrote: out.inc (" + std::to_string(fs::file_size(dir.path() / "out.inc")) +
+                              " bytes), shown.png (" + std::to_string(png.size()) + " bytes)\n"))
+      << r.out;
+  EXPECT_EQ(FolderListing(dir.path()), (std::vector<std::string>{input, "out.inc", "shown.png"}));
+
+  vga_picture::Picture in;
+  if (input == "in.pcx") {
+    vga_picture::PcxReading reading = vga_picture::ReadPcx(file);
+    ASSERT_EQ(vga_picture::FaultText(reading), "");
+    in = std::move(reading.picture);
+  } else {
+    vga_picture::PngReading reading = vga_picture::ReadPng(file);
+    ASSERT_EQ(vga_picture::FaultText(reading), "");
+    in = std::move(reading.picture);
+  }
+  vga_picture::PngReading back = vga_picture::ReadPng(png);
+  ASSERT_EQ(vga_picture::FaultText(back), "");
+  ASSERT_TRUE(back.warnings.empty()) << back.warnings.front();
+  ASSERT_EQ(back.picture.pixels, in.pixels);
+  const std::bitset<256> used = vga_picture::UsedEntries(in);
+  int highest = 255;
+  while (!used[static_cast<std::size_t>(highest)]) --highest;
+  EXPECT_EQ(back.picture.paletteEntries, highest + 1);
+  const std::array<std::uint8_t, 768> dacIn = vga_picture::DacPalette(in);
+  const std::array<std::uint8_t, 768> dacBack = vga_picture::DacPalette(back.picture);
+  for (std::size_t e = 0; e < 256; ++e)
+    for (std::size_t k = 3 * e; k < 3 * e + 3; ++k) {
+      const long shown = used[e] ? std::lround(dacIn[k] * 255.0 / 63.0) : 0;
+      ASSERT_EQ(back.picture.palette[k], shown) << "entry " << e;
+      if (used[e]) {
+        ASSERT_EQ(dacBack[k], dacIn[k]) << "entry " << e;
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, PicturePng,
+    testing::Values(PngCase{"fd1_help1", "fd1_help1.png", {}}, PngCase{"heroes_edit_pcx", "heroes_edit.pcx", {}},
+                    PngCase{"heroes_newlevel", "heroes_newlevel.png", {}}, PngCase{"EveryValue", "", EveryValue()},
+                    PngCase{"Made", "", MadePicture()}, PngCase{"TwoFarApart", "", TwoFarApart()},
+                    PngCase{"OneColour", "", OneColour()}),
+    [](const auto& p) { return std::string(p.param.label); });
+
+// Entry 3's red is 83h in the file; the DAC takes 20h of it and shows 82h (32 * 255 / 63 = 129.5),
+// which is what the PNG shows.
+TEST(PicturePngColours, AreTheDacsNotTheFiles) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "made.pcx", picture_files::EncodePcx(MadePicture()));
+  const auto r = RunScrpack(dir.path(), {"made.pcx", "-q", "--png", "made.png"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const vga_picture::PngReading back = vga_picture::ReadPng(ReadFileBytes(dir.path() / "made.png"));
+  ASSERT_EQ(vga_picture::FaultText(back), "");
+  EXPECT_EQ(back.picture.paletteEntries, 7);
+  EXPECT_EQ(back.picture.palette[9], 0x82);
+  // The file's multiples of 4 lose nothing in the DAC, yet show as the DAC shows them: 40 is 10
+  // there and shows as 40 (40.48), 80 is 20 and shows as 81 (80.95).
+  EXPECT_EQ(back.picture.palette[10], 40);
+  EXPECT_EQ(back.picture.palette[20], 81);
+}
+
+// With - the PNG is standard output and the report standard error, as for a text screen.
+TEST(PicturePngRun, DashPutsThePngOnStandardOutputAndTheReportOnStandardError) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "pic.png", MadePng());
+  const auto file = RunScrpack(dir.path(), {"pic.png", "-o", "a", "--png", "shown.png"});
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  const auto dash = RunScrpack(dir.path(), {"pic.png", "-o", "a", "--png", "-"});
+  ASSERT_EQ(dash.exitCode, 0) << dash.err;
+  const Bytes png = ReadFileBytes(dir.path() / "shown.png");
+  EXPECT_EQ(dash.out, std::string(png.begin(), png.end()));
+  const std::string wrote = "shown.png (" + std::to_string(png.size()) + " bytes)";
+  std::string report = file.out;
+  ASSERT_NE(report.find(wrote), std::string::npos) << report;
+  report.replace(report.find(wrote), wrote.size(), "standard output (" + std::to_string(png.size()) + " bytes)");
+  EXPECT_EQ(dash.err, report);
+}
+
+// A PNG that cannot be written leaves none of the outputs, with the text screen's messages.
+TEST(PicturePngRun, AFailedWriteLeavesNothing) {
+  ScratchDir dir;
+  WriteFileBytes(dir.path() / "pic.png", MadePng());
+  const std::vector<std::string> before{"pic.png"};
+
+  const auto full = scrpack_test::RunProgram(
+      dir.path(), {"env", std::string("LD_PRELOAD=") + SCRPACK_FAULT_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0",
+                   "FAULT_FILE=.s.png.part*", "FAULT_WRITE_AT=100", SCRPACK_PROGRAM, "pic.png", "-c", "--png", "s.png"});
+  EXPECT_EQ(full.exitCode, 5);
+  EXPECT_EQ(full.err, "scrpack: s.png: cannot write: No space left on device\n");
+  EXPECT_TRUE(full.out.ends_with("nothing written\n")) << full.out;
+  EXPECT_EQ(FolderListing(dir.path()), before);
+
+  const auto device = scrpack_test::RunProgram(
+      dir.path(), {"sh", "-c", "exec \"$0\" \"$@\" >/dev/full", SCRPACK_PROGRAM, "pic.png", "-c", "--png", "-"});
+  EXPECT_EQ(device.exitCode, 5);
+  EXPECT_TRUE(device.err.starts_with("scrpack: standard output: cannot write the PNG: No space left on device\n"))
+      << device.err;
+  EXPECT_TRUE(device.err.ends_with("nothing written\n")) << device.err;
+  EXPECT_EQ(FolderListing(dir.path()), before);
+}
 
 // The PCX reader's own words, whatever they are, for a PNG read as a PCX.
 TEST(VgaPictureRun, APngReadAsPcxIsRefusedInThePcxReadersWords) {

@@ -1,6 +1,8 @@
-// The picture's used entries and DAC palette, and the kind of a file told by its first bytes.
+// The picture's used entries, its DAC palette and the colours the DAC shows, and the kind of a
+// file told by its first bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "picture_detect.h"
@@ -29,6 +31,20 @@ TEST(DacPalette, TakesTheSixHighBits) {
   for (std::size_t at = 0; at < 768; ++at) picture.palette[at] = static_cast<std::uint8_t>(at);
   const std::array<std::uint8_t, 768> dac = vga_picture::DacPalette(picture);
   for (std::size_t at = 0; at < 768; ++at) EXPECT_EQ(dac[at], (at & 0xFF) >> 2) << at;
+}
+
+// Each DAC value shows as the nearest 8-bit value of its share of 63, the text colours' values
+// among them, and gives itself back in the DAC.
+TEST(ShownValue, IsTheNearestOfTheShareOf63) {
+  for (int v = 0; v < 64; ++v) {
+    const std::uint8_t shown = vga_picture::ShownValue(static_cast<std::uint8_t>(v));
+    EXPECT_LE(std::abs(shown * 63 - v * 255), 31) << v;
+    EXPECT_EQ(shown >> 2, v);
+  }
+  EXPECT_EQ(vga_picture::ShownValue(0x2A), 0xAA);
+  EXPECT_EQ(vga_picture::ShownValue(0x15), 0x55);
+  EXPECT_EQ(vga_picture::ShownValue(0x3F), 0xFF);
+  EXPECT_EQ(vga_picture::ShownValue(11), 45);  // 44.52: not 44, as repeating the high bits gives
 }
 
 struct LossCase {
