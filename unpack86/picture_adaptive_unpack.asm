@@ -5,7 +5,7 @@
 ; picture_adaptive_palette, which sets the VGA DAC from the palette table.
 ; Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 467 bytes, the unpacker 452 and the palette setter 15, read off the
+; Size: 463 bytes, the unpacker 448 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; the
@@ -287,11 +287,10 @@ picture_adaptive_unpack:
         call    .decide
         mov     ax, [bx]                ; p - p / 32, or the same of 65535 - p
         xor     ax, dx
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
-        shr     ax, 1
+        push    cx
+        mov     cl, 5
+        shr     ax, cl
+        pop     cx
         xor     ax, dx
         sub     [bx], ax
         add     [bx], dx                ; CF: the decision

@@ -58,7 +58,7 @@ inline constexpr std::string_view kAdaptiveUnpackTime = "about 45 ms";
 // table (768 bytes at DS:kPictureAdaptiveTable), their stack and their time for a picture at
 // DOSBox cycles=fixed 3000.
 const UnpackRoutine& PictureRoutine();
-inline constexpr std::size_t kPictureAdaptivePaletteEntry = 452;
+inline constexpr std::size_t kPictureAdaptivePaletteEntry = 448;
 inline constexpr std::uint16_t kPictureAdaptiveTrees = 0x1000;
 inline constexpr std::size_t kPictureAdaptiveTreesBytes = 132608;
 inline constexpr std::uint16_t kPictureAdaptiveTable = 0xF000;
