@@ -6,7 +6,7 @@
 ; unpacker; and picture_mix_palette, which sets the VGA DAC from the palette
 ; table. Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 1031 bytes, the unpacker 1016 and the palette setter 15, read off the
+; Size: 974 bytes, the unpacker 959 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; its
@@ -30,7 +30,7 @@
 ;   AX, BX, CX, DX, DI and the flags change; BP, SP and the segment registers
 ;   are kept
 ; Stack: 14 bytes with its own return address.
-; Time: see docs/BENCHMARKS.md (about 1.5 s for a large picture at DOSBox
+; Time: see docs/BENCHMARKS.md (0.7 to 1.9 s on the shared pictures at DOSBox
 ;   cycles=fixed 50000).
 ;
 ; How it reads: BP:CX is the coder's state x, first the stream's first two
@@ -42,7 +42,8 @@
 ; decision is 1 when s < P, and x becomes P (x >> 16) + s for a 1,
 ; (65536 - P) (x >> 16) + s - P for a 0, taking the next word in below it when
 ; x is below 65536. Then each weight moves by s_j (bit - p) / 65536 and each
-; counter toward the decision by 2 / (2c + 3) of the way, c its count.
+; counter toward the decision by 2 / (2c + 3) of the way (a 16-bit fraction of
+; it), c its count.
 
         cpu     8086
 
@@ -69,9 +70,7 @@ picture_mix_unpack:
 .ERR            equ     436Eh
 .MASK           equ     4370h   ; 0FFF0h after a 1, 0 after a 0
 .STREAM         equ     4372h   ; the stream: offset, segment
-.AT             equ     4376h   ; the next pixel: offset, segment
-.PALAT          equ     437Ah   ; the palette table's entry: offset, segment
-.PALETTE        equ     437Eh   ; the table's first byte
+.PALETTE        equ     4376h   ; the palette table: offset, segment
 .HIST           equ     4380h   ; the used flags so far, the latest in bit 0
 .RSTART         equ     4381h   ; a rank's first node
 .COUNT          equ     4382h   ; used entries so far
@@ -80,6 +79,7 @@ picture_mix_unpack:
 .CODED          equ     4386h   ; the difference coded before
 .PREV           equ     4388h   ; the previous used entry's R, G, B
 .LASTD          equ     438Ch   ; their differences
+.RECIP          equ     4390h   ; 131072 / (2n + 3), by 2n
 .RANKS          equ     4400h   ; the used entries, by rank
 .STEP           equ     2F01h   ; context k's hash starts at (k + 1) 2F01h
 
@@ -100,7 +100,7 @@ picture_mix_unpack:
         pop     word [.PALETTE]
         pop     word [.STREAM]
         pop     word [.STREAM+2]
-        pop     word [.PALAT+2]
+        pop     word [.PALETTE+2]
 
         ; squash: q = 2^23 (24 bits in dl:ax) loses 1/256 of itself per step
         mov     si, .SQ0
@@ -141,6 +141,16 @@ picture_mix_unpack:
         cmp     di, .SQ
         jb      .stretch
 
+        mov     di, .RECIP              ; 2 / (2n + 3) in 65536ths
+        mov     bx, 3
+.recip: mov     dx, 2
+        xor     ax, ax
+        div     bx
+        stosw
+        inc     bx
+        inc     bx
+        cmp     bl, 35
+        jb      .recip
         mov     di, .W
         mov     cx, (.BASES - .W) / 2
         mov     ax, 2500
@@ -173,9 +183,8 @@ picture_mix_unpack:
         mov     ds, ax
         mov     [.STREAM], si
 
-        mov     ax, [.PALETTE]          ; the palette: which entries are used
-        mov     [.PALAT], ax
-.used:  mov     al, [.HIST]
+        les     di, [.PALETTE]          ; each entry: used, then its R, G, B
+.entry: mov     al, [.HIST]
         mov     [.NB+3], al
         and     al, 15
         mov     [.NB+2], al
@@ -190,26 +199,13 @@ picture_mix_unpack:
         mov     al, 80h
         call    .tree
         shr     al, 1
-        sbb     ax, ax                  ; FFFFh: used, 0 not (CF kept)
         rcl     byte [.HIST], 1
-        les     di, [.PALAT]
-        stosw                           ; R, G and B: the mark
-        stosb
-        mov     [.PALAT], di
-        sub     di, [.PALETTE]
-        cmp     di, 768
-        jb      .used
-
-        mov     ax, [.PALETTE]          ; each used entry's R, G, B and rank
-        mov     [.PALAT], ax
-.entry: les     di, [.PALAT]
-        cmp     byte [es:di], 0
-        je      .skip
-        mov     bx, [.COUNT]
+        test    byte [.HIST], 1
+        jz      .unused
+        mov     bx, [.COUNT]            ; its rank
         mov     al, [.ENTRY]
         mov     [bx+.RANKS], al
         inc     word [.COUNT]
-        mov     byte [.CHAN], 0
 .chan:  mov     bl, [.CHAN]
         mov     bh, 0
         mov     [.NB], bl
@@ -235,19 +231,17 @@ picture_mix_unpack:
         add     al, [bx+.PREV]
         and     al, 63
         mov     [bx+.PREV], al
-        les     di, [.PALAT]
         stosb
-        mov     [.PALAT], di
         inc     byte [.CHAN]
         cmp     byte [.CHAN], 3
         jb      .chan
-        jmp     short .nexte
-.skip:  add     word [.PALAT], 3
-.nexte: inc     byte [.ENTRY]
-        mov     ax, [.PALAT]
-        sub     ax, [.PALETTE]
-        cmp     ax, 768
-        jb      .entry
+        mov     byte [.CHAN], 0
+        jmp     short .next
+.unused:xor     ax, ax                  ; an entry not used: 0, 0, 0
+        stosw
+        stosb
+.next:  inc     byte [.ENTRY]
+        jnz     .entry
         mov     ax, 2                   ; the ranks' bits: 256 >> bits starts a tree
         mov     bl, 128
 .bits:  cmp     ax, [.COUNT]
@@ -257,19 +251,19 @@ picture_mix_unpack:
         jmp     .bits
 .start: mov     [.RSTART], bl
 
-        pop     word [.AT+2]            ; the pixels
-        push    word [.AT+2]
-.pixel: les     di, [.AT]
-        cmp     di, 321
+        pop     es                      ; the pixels
+        push    es
+        xor     di, di
+.pixel: cmp     di, 321
         jae     .inside
         xor     ax, ax                  ; the first row: all agree with L
         mov     bl, 1Eh
-        dec     di                      ; L: 0 at the first pixel
-        js      .first
-        mov     al, [es:di]
-        dec     di
-        js      .first
-        cmp     al, [es:di]
+        test    di, di                  ; L: 0 at the first pixel
+        jz      .first
+        mov     al, [es:di-1]
+        cmp     di, 1
+        je      .first
+        cmp     al, [es:di-2]
         jne     .first
         inc     bx
 .first: mov     ah, al
@@ -328,10 +322,8 @@ picture_mix_unpack:
         mov     bx, .RANKS              ; the rank's entry
         xlat
         xchg    ax, bx
-.put:   les     di, [.AT]
-        mov     [es:di], bl
-        inc     di
-        mov     [.AT], di
+.put:   xchg    ax, bx
+        stosb
         cmp     di, 64000
         jb      .pixel
 
@@ -352,8 +344,10 @@ picture_mix_unpack:
 ; The contexts' hashes from the descriptors after the call (indices into .NB,
 ; 80h closing a context), context k of the group from DX = k0 2F01h.
 .bases: pop     si
+        push    di
         mov     di, .BASES
 .ctx:   add     dx, .STEP
+        push    dx
         mov     bx, dx
 .byte:  cs lodsb
         test    al, al
@@ -362,22 +356,24 @@ picture_mix_unpack:
         xchg    ax, bx
         add     al, [bx+.NB]
         adc     ah, 0
-        push    dx
         mov     bx, 9E35h
         mul     bx
-        pop     dx
         xchg    ax, bx
         jmp     .byte
-.close: mov     [di], bx
+.close: pop     dx
+        mov     [di], bx
         inc     di
         inc     di
         cmp     di, .BASES + 8
         jb      .ctx
+        pop     di
         jmp     si
 
 ; A tree from node AL with the weights at BX (the next set after each bit):
 ; AL the node's byte at its end, the value.
-.tree:  mov     [.NODE], al
+.tree:  push    es
+        push    di
+        mov     [.NODE], al
         mov     [.WSET], bx
 .node:  mov     si, .BASES
         xor     di, di                  ; the mixed logit
@@ -439,49 +435,41 @@ picture_mix_unpack:
         mov     [.ERR], ax
         and     dl, 0F0h
         mov     [.MASK], dx
-        mov     si, .BASES              ; the weights learn
-        mov     bx, [.WSET]
-.weight:mov     ax, [si+.STR-.BASES]
+        mov     si, .BASES              ; each input learns
+.learn: mov     ax, [si+.STR-.BASES]    ; its weight by s_j (bit - p)
         imul    word [.ERR]
+        mov     bx, [.WSET]
         add     [bx+si-.BASES], dx
-        inc     si
-        inc     si
-        cmp     si, .SLOT
-        jb      .weight
-        mov     si, .BASES              ; the counters move
-.counter:
-        mov     es, [si+.SEGS-.BASES]
+        mov     es, [si+.SEGS-.BASES]   ; its counter toward the decision
         mov     di, [si+.SLOT-.BASES]
         mov     ax, [es:di]
+        xor     ax, [.MASK]             ; q: the distance, its count n below
         mov     bx, ax
-        and     bx, 15                  ; its count n
+        and     bx, 15
         shl     bx, 1
-        add     bx, 3
-        xor     ax, [.MASK]             ; q: its distance from the decision
         push    ax
-        xor     dx, dx
-        shl     ax, 1
-        rcl     dx, 1
-        div     bx                      ; 2q / (2n + 3)
-        pop     dx
-        sub     dx, ax
-        and     dl, 0F0h
+        mul     word [bx+.RECIP]        ; q 2 / (2n + 3)
+        pop     ax
+        sub     ax, dx
+        and     al, 0F0h
         shr     bx, 1                   ; n + 1, at most 15
-        cmp     bl, 16
-        adc     bl, -1
-        or      dl, bl
-        xor     dx, [.MASK]
-        mov     [es:di], dx
+        cmp     bl, 15
+        adc     bl, 0
+        or      al, bl
+        xor     ax, [.MASK]
+        mov     [es:di], ax
         inc     si
         inc     si
         cmp     si, .SLOT
-        jb      .counter
+        jb      .learn
         add     word [.WSET], 8
         mov     ax, [.MASK]
         shl     ax, 1                   ; CF: the decision
         rcl     byte [.NODE], 1
         jnc     .node
         mov     al, [.NODE]
+        pop     di
+        pop     es
         ret
 
 ; picture_mix_palette: sets the 256 DAC entries from the palette table at DS:SI

@@ -131,7 +131,9 @@ void Model::Update(std::uint16_t p, bool bit) {
     std::uint16_t& c = counters[slots[j]];
     const unsigned n = c & 15u;
     const auto q = static_cast<std::uint16_t>(c ^ mask);
-    const auto moved = static_cast<std::uint16_t>(q - 2 * std::uint32_t{q} / (2 * n + 3));
+    // 2 / (2n + 3) of the way as a 16-bit fraction, so that the routine multiplies.
+    const std::uint32_t share = 131072u / (2 * n + 3);
+    const auto moved = static_cast<std::uint16_t>(q - (q * share >> 16));
     c = static_cast<std::uint16_t>(((moved & 0xFFF0u) ^ mask) | (n < 15 ? n + 1 : 15));
   }
 }

@@ -44,16 +44,16 @@ PackedPicture PackPicture(std::span<const std::uint8_t> pixels, std::span<const 
 
   Coder coder;
   std::array<unsigned, kColours> rank{};
+  // Each entry's used flag, and after a 1 its R, G and B as differences from the previous used
+  // entry's.
   unsigned history = 0;
-  for (std::size_t entry = 0; entry < kColours; ++entry) {
-    coder.Tree(UsedBases(history), 0x80, used[entry] ? 1 : 0, kUsedSet);
-    history = (history << 1 | (used[entry] ? 1u : 0u)) & 0xFF;
-    if (used[entry]) rank[entry] = static_cast<unsigned>(out.colours++);
-  }
   std::array<unsigned, 3> previous{}, lastDifference{};
   unsigned codedBefore = 0;
   for (std::size_t entry = 0; entry < kColours; ++entry) {
+    coder.Tree(UsedBases(history), 0x80, used[entry] ? 1 : 0, kUsedSet);
+    history = (history << 1 | (used[entry] ? 1u : 0u)) & 0xFF;
     if (!used[entry]) continue;
+    rank[entry] = static_cast<unsigned>(out.colours++);
     for (unsigned channel = 0; channel < 3; ++channel) {
       const unsigned value = palette[3 * entry + channel];
       const unsigned difference = (value - previous[channel]) & 63u;

@@ -46,19 +46,16 @@ UnpackedPicture UnpackPicture(std::span<const std::uint8_t> stream) {
   };
   if (!reader.decoder.Start()) return fail(UnpackFault::kStreamCutOff);
 
-  std::array<bool, kColours> used{};
   std::vector<std::uint8_t> entries;  // the used ones, by rank
   unsigned history = 0;
+  std::array<unsigned, 3> previous{}, lastDifference{};
+  unsigned codedBefore = 0;
   for (std::size_t entry = 0; entry < kColours; ++entry) {
     unsigned bit = 0;
     if (!reader.Tree(UsedBases(history), 0x80, kUsedSet, bit)) return fail(UnpackFault::kStreamCutOff);
-    used[entry] = bit != 0;
     history = (history << 1 | bit) & 0xFF;
-    if (used[entry]) entries.push_back(static_cast<std::uint8_t>(entry));
-  }
-  std::array<unsigned, 3> previous{}, lastDifference{};
-  unsigned codedBefore = 0;
-  for (const std::uint8_t entry : entries) {
+    if (bit == 0) continue;
+    entries.push_back(static_cast<std::uint8_t>(entry));
     for (unsigned channel = 0; channel < 3; ++channel) {
       unsigned difference = 0;
       if (!reader.Tree(ChannelBases(channel, lastDifference[channel], codedBefore, previous[channel]), 4,
@@ -67,7 +64,7 @@ UnpackedPicture UnpackPicture(std::span<const std::uint8_t> stream) {
       previous[channel] = (previous[channel] + difference) & 63u;
       lastDifference[channel] = difference;
       codedBefore = difference;
-      out.palette[3 * std::size_t{entry} + channel] = static_cast<std::uint8_t>(previous[channel]);
+      out.palette[3 * entry + channel] = static_cast<std::uint8_t>(previous[channel]);
     }
   }
 

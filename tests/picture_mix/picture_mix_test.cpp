@@ -93,20 +93,20 @@ struct HandCoder {
   // Entries 0 to used - 1 used, each colour (1, 2, 3).
   void Palette(unsigned used) {
     unsigned history = 0;
+    std::array<unsigned, 3> previous{}, last{};
+    unsigned before = 0;
     for (unsigned entry = 0; entry < kColours; ++entry) {
       const unsigned bit = entry < used ? 1 : 0;
       Tree(UsedBases(history), 0x80, bit, kUsedSet);
       history = (history << 1 | bit) & 0xFF;
-    }
-    std::array<unsigned, 3> previous{}, last{};
-    unsigned before = 0;
-    for (unsigned entry = 0; entry < used; ++entry)
+      if (bit == 0) continue;
       for (unsigned c = 0; c < 3; ++c) {
         const unsigned d = (c + 1 - previous[c]) & 63u;
         Tree(ChannelBases(c, last[c], before, previous[c]), 4, d, kChannelSets + 8 * c);
         previous[c] = c + 1;
         last[c] = before = d;
       }
+    }
   }
   // The first pixel a literal of rank `rank`, every other one the left one: a picture of entry
   // `rank` where there is one.
