@@ -62,6 +62,19 @@ TEST(PictureMixPack, OneColourTakesAFewBytes) {
   EXPECT_EQ(packed.literals, 1u);
 }
 
+TEST(PictureMixPack, TheWorkedStreamOfTheFormat) {
+  // docs/FORMAT.md shows these 20 bytes.
+  Bytes palette(kPaletteBytes, 0);
+  palette[21] = 49;
+  palette[22] = 27;
+  palette[23] = 1;
+  const PackedPicture packed = PackPicture(Bytes(kPixels, 7), palette);
+  ASSERT_TRUE(packed.ok);
+  EXPECT_EQ(packed.stream, (Bytes{0xEE, 0x9A, 0x9E, 0x48, 0xD2, 0x46, 0xF3, 0x24, 0x73, 0x64, 0x73, 0x64, 0x73, 0x64,
+                                  0x73, 0x64, 0x73, 0x64, 0x70, 0x64}));
+  EXPECT_EQ(packed.decisions, 256u + 18u + 1u + 64000u);
+}
+
 TEST(PictureMixPack, RefusesWhatIsNoPicture) {
   const Bytes pixels(kPixels, 1), palette(kPaletteBytes, 63);
   EXPECT_TRUE(PackPicture(pixels, palette).ok);
