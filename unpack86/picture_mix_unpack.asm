@@ -6,7 +6,7 @@
 ; unpacker; and picture_mix_palette, which sets the VGA DAC from the palette
 ; table. Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 974 bytes, the unpacker 959 and the palette setter 15, read off the
+; Size: 933 bytes, the unpacker 918 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; its
@@ -29,7 +29,7 @@
 ;   the pixels and the palette table, and no other bytes but its tables
 ;   AX, BX, CX, DX, DI and the flags change; BP, SP and the segment registers
 ;   are kept
-; Stack: 14 bytes with its own return address.
+; Stack: 16 bytes with its own return address.
 ; Time: see docs/BENCHMARKS.md (0.7 to 1.9 s on the shared pictures at DOSBox
 ;   cycles=fixed 50000).
 ;
@@ -63,7 +63,7 @@ picture_mix_unpack:
 .STR            equ     .BASES + 16     ; their stretched probabilities
 .SEGS           equ     .BASES + 24     ; the tables' segments
 .NB             equ     4360h   ; what the contexts hash: agreement, L, A, AL, AR
-.VARS           equ     4368h   ; from here to .RANKS: 0 at the start
+.VARS           equ     .NB     ; from here to .RANKS: 0 at the start
 .NODE           equ     4368h   ; the tree node (a word, its high byte 0)
 .WSET           equ     436Ah   ; the decision's weights
 .P              equ     436Ch   ; its probability, 12 bits
@@ -75,8 +75,6 @@ picture_mix_unpack:
 .RSTART         equ     4381h   ; a rank's first node
 .COUNT          equ     4382h   ; used entries so far
 .ENTRY          equ     4384h
-.CHAN           equ     4385h
-.CODED          equ     4386h   ; the difference coded before
 .PREV           equ     4388h   ; the previous used entry's R, G, B
 .LASTD          equ     438Ch   ; their differences
 .RECIP          equ     4390h   ; 131072 / (2n + 3), by 2n
@@ -85,6 +83,10 @@ picture_mix_unpack:
 
         push    bp
         push    es                      ; the pixels' segment
+        lodsw                           ; the coder's state: low word, high
+        push    ax
+        lodsw
+        xchg    ax, bp
         push    ds
         push    ds
         push    si
@@ -173,15 +175,7 @@ picture_mix_unpack:
         dec     dx
         jnz     .count
 
-        lds     si, [.STREAM]           ; the coder's state
-        lodsw
-        xchg    ax, cx
-        lodsw
-        xchg    ax, bp
-        mov     ax, cs
-        add     ax, PICTURE_MIX_TABLES + 2000h
-        mov     ds, ax
-        mov     [.STREAM], si
+        pop     cx
 
         les     di, [.PALETTE]          ; each entry: used, then its R, G, B
 .entry: mov     al, [.HIST]
@@ -206,47 +200,45 @@ picture_mix_unpack:
         mov     al, [.ENTRY]
         mov     [bx+.RANKS], al
         inc     word [.COUNT]
-.chan:  mov     bl, [.CHAN]
-        mov     bh, 0
+        xor     bx, bx                  ; the channel
+.chan:  push    bx
         mov     [.NB], bl
         mov     al, [bx+.LASTD]
         mov     [.NB+1], al
-        mov     al, [.CODED]
-        mov     [.NB+2], al
         mov     al, [bx+.PREV]
         mov     [.NB+3], al
         mov     dx, (12 * .STEP) & 0FFFFh
-        call    .bases
-        db      0, 80h, 0, 1, 80h, 0, 2, 80h, 0, 3, 80h
-        mov     al, 64
-        mul     byte [.CHAN]
+        call    .bases                  ; .NB+4: the difference coded before
+        db      0, 80h, 0, 1, 80h, 0, 4, 80h, 0, 3, 80h
+        pop     ax
+        push    ax
+        mov     ah, 64
+        mul     ah
         add     ax, .W + 80 * 8
         xchg    ax, bx
         mov     al, 4                   ; a tree of 6 bits
         call    .tree
-        mov     bl, [.CHAN]
-        mov     bh, 0
+        pop     bx
         mov     [bx+.LASTD], al
-        mov     [.CODED], al
+        mov     [.NB+4], al
         add     al, [bx+.PREV]
         and     al, 63
         mov     [bx+.PREV], al
         stosb
-        inc     byte [.CHAN]
-        cmp     byte [.CHAN], 3
+        inc     bx
+        cmp     bl, 3
         jb      .chan
-        mov     byte [.CHAN], 0
         jmp     short .next
 .unused:xor     ax, ax                  ; an entry not used: 0, 0, 0
         stosw
         stosb
 .next:  inc     byte [.ENTRY]
         jnz     .entry
-        mov     ax, 2                   ; the ranks' bits: 256 >> bits starts a tree
-        mov     bl, 128
-.bits:  cmp     ax, [.COUNT]
-        jae     .start
-        add     ax, ax
+        mov     ax, [.COUNT]            ; the ranks' bits: 256 >> bits starts a tree
+        dec     ax
+        mov     bl, 80h
+.bits:  shr     ax, 1
+        jz      .start
         shr     bl, 1
         jmp     .bits
 .start: mov     [.RSTART], bl
