@@ -6,7 +6,7 @@
 ; unpacker; and picture_mix_palette, which sets the VGA DAC from the palette
 ; table. Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 933 bytes, the unpacker 918 and the palette setter 15, read off the
+; Size: 912 bytes, the unpacker 897 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; its
@@ -71,7 +71,6 @@ picture_mix_unpack:
 .MASK           equ     4370h   ; 0FFF0h after a 1, 0 after a 0
 .STREAM         equ     4372h   ; the stream: offset, segment
 .PALETTE        equ     4376h   ; the palette table: offset, segment
-.HIST           equ     4380h   ; the used flags so far, the latest in bit 0
 .RSTART         equ     4381h   ; a rank's first node
 .COUNT          equ     4382h   ; used entries so far
 .ENTRY          equ     4384h
@@ -178,23 +177,15 @@ picture_mix_unpack:
         pop     cx
 
         les     di, [.PALETTE]          ; each entry: used, then its R, G, B
-.entry: mov     al, [.HIST]
-        mov     [.NB+3], al
-        and     al, 15
-        mov     [.NB+2], al
-        and     al, 3
-        mov     [.NB+1], al
-        and     al, 1
-        mov     [.NB], al
-        mov     dx, (8 * .STEP) & 0FFFFh
-        call    .bases
-        db      0, 80h, 1, 80h, 2, 80h, 3, 80h
+.entry: mov     dx, (8 * .STEP) & 0FFFFh
+        call    .bases                  ; .NB+5: the used flags so far
+        db      5, 80h, 5, 80h, 5, 80h, 5, 80h
         mov     bx, .W + 72 * 8
         mov     al, 80h
         call    .tree
         shr     al, 1
-        rcl     byte [.HIST], 1
-        test    byte [.HIST], 1
+        rcl     byte [.NB+5], 1
+        test    byte [.NB+5], 1
         jz      .unused
         mov     bx, [.COUNT]            ; its rank
         mov     al, [.ENTRY]

@@ -76,12 +76,11 @@ Bases RankBases(const Neighbours& n) {
 }
 
 Bases UsedBases(unsigned history) {
+  // Four contexts of the same byte: as many as every decision mixes, and the fewest steps for
+  // the routine to set up.
   Bases b{};
-  constexpr unsigned kMasks[kInputs] = {0x01, 0x03, 0x0F, 0xFF};
-  for (std::size_t j = 0; j < kInputs; ++j) {
-    const std::uint8_t c[] = {Byte(history & kMasks[j])};
-    b[j] = Hash(8 + static_cast<unsigned>(j), c);
-  }
+  const std::uint8_t c[] = {Byte(history)};
+  for (std::size_t j = 0; j < kInputs; ++j) b[j] = Hash(8 + static_cast<unsigned>(j), c);
   return b;
 }
 

@@ -59,8 +59,8 @@ struct Neighbours {
 };
 Neighbours NeighboursAt(std::span<const std::uint8_t> pixels, std::size_t at);
 
-// The four contexts of a pixel's flags, of its rank, of a used flag (from the used answers of
-// the entries before it, the latest in bit 0) and of a channel's difference (the channel, the
+// The four contexts of a pixel's flags, of its rank, of a used flag (each the used answers of
+// the eight entries before it, the latest in bit 0) and of a channel's difference (the channel, the
 // difference it had in the previous used entry, the difference coded just before, the previous
 // used entry's value of the channel).
 using Bases = std::array<std::uint16_t, kInputs>;

@@ -63,15 +63,15 @@ TEST(PictureMixPack, OneColourTakesAFewBytes) {
 }
 
 TEST(PictureMixPack, TheWorkedStreamOfTheFormat) {
-  // docs/FORMAT.md shows these 20 bytes.
+  // docs/FORMAT.md shows these 22 bytes.
   Bytes palette(kPaletteBytes, 0);
   palette[21] = 49;
   palette[22] = 27;
   palette[23] = 1;
   const PackedPicture packed = PackPicture(Bytes(kPixels, 7), palette);
   ASSERT_TRUE(packed.ok);
-  EXPECT_EQ(packed.stream, (Bytes{0xEE, 0x9A, 0x9E, 0x48, 0xD2, 0x46, 0xF3, 0x24, 0x73, 0x64, 0x73, 0x64, 0x73, 0x64,
-                                  0x73, 0x64, 0x73, 0x64, 0x70, 0x64}));
+  EXPECT_EQ(packed.stream, (Bytes{0x49, 0xC4, 0x0E, 0x00, 0xDB, 0x55, 0x93, 0xC2, 0x43, 0xA8, 0x73, 0x64, 0x73, 0x64,
+                                  0x73, 0x64, 0x73, 0x64, 0x73, 0x64, 0x70, 0x64}));
   EXPECT_EQ(packed.decisions, 256u + 18u + 1u + 64000u);
 }
 
