@@ -6,7 +6,7 @@
 ; unpacker; and picture_mix_palette, which sets the VGA DAC from the palette
 ; table. Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 912 bytes, the unpacker 897 and the palette setter 15, read off the
+; Size: 904 bytes, the unpacker 889 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; its
@@ -29,7 +29,7 @@
 ;   the pixels and the palette table, and no other bytes but its tables
 ;   AX, BX, CX, DX, DI and the flags change; BP, SP and the segment registers
 ;   are kept
-; Stack: 16 bytes with its own return address.
+; Stack: 18 bytes with its own return address.
 ; Time: see docs/BENCHMARKS.md (0.7 to 1.9 s on the shared pictures at DOSBox
 ;   cycles=fixed 50000).
 ;
@@ -69,8 +69,8 @@ picture_mix_unpack:
 .P              equ     436Ch   ; its probability, 12 bits
 .ERR            equ     436Eh
 .MASK           equ     4370h   ; 0FFF0h after a 1, 0 after a 0
-.STREAM         equ     4372h   ; the stream: offset, segment
-.PALETTE        equ     4376h   ; the palette table: offset, segment
+.STREAM         equ     4372h   ; the stream: offset, segment, and right
+.PALETTE        equ     4376h   ; after it the palette table: offset, segment
 .RSTART         equ     4381h   ; a rank's first node
 .COUNT          equ     4382h   ; used entries so far
 .ENTRY          equ     4384h
@@ -86,10 +86,7 @@ picture_mix_unpack:
         push    ax
         lodsw
         xchg    ax, bp
-        push    ds
-        push    ds
-        push    si
-        push    bx
+        mov     dx, ds
         mov     ax, cs
         add     ax, PICTURE_MIX_TABLES + 2000h
         mov     ds, ax
@@ -98,10 +95,16 @@ picture_mix_unpack:
         mov     cx, .RANKS - .VARS
         xor     ax, ax
         rep     stosb
-        pop     word [.PALETTE]
-        pop     word [.STREAM]
-        pop     word [.STREAM+2]
-        pop     word [.PALETTE+2]
+        mov     di, .STREAM             ; the stream and the palette table
+        xchg    ax, si
+        stosw
+        xchg    ax, dx
+        stosw
+        xchg    ax, bx
+        stosw
+        xchg    ax, bx
+        stosw
+        xor     ax, ax
 
         ; squash: q = 2^23 (24 bits in dl:ax) loses 1/256 of itself per step
         mov     si, .SQ0
@@ -241,15 +244,17 @@ picture_mix_unpack:
         jae     .inside
         xor     ax, ax                  ; the first row: all agree with L
         mov     bl, 1Eh
-        test    di, di                  ; L: 0 at the first pixel
-        jz      .first
-        mov     al, [es:di-1]
-        cmp     di, 1
-        je      .first
-        cmp     al, [es:di-2]
-        jne     .first
+        dec     di                      ; L: 0 at the first pixel
+        js      .first
+        mov     al, [es:di]
+        dec     di
+        js      .second
+        cmp     al, [es:di]
+        jne     .second
         inc     bx
-.first: mov     ah, al
+.second:inc     di
+.first: inc     di
+        mov     ah, al
         mov     [.NB+1], ax             ; L, A
         mov     [.NB+3], ax             ; AL, AR
         jmp     short .agree
