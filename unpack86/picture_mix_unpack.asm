@@ -6,7 +6,7 @@
 ; unpacker; and picture_mix_palette, which sets the VGA DAC from the palette
 ; table. Include it and call them near. docs/FORMAT.md describes the stream.
 ;
-; Size: 904 bytes, the unpacker 889 and the palette setter 15, read off the
+; Size: 903 bytes, the unpacker 888 and the palette setter 15, read off the
 ;   assembled binary; the tests check it.
 ;
 ; Machine code: position-independent (only relative jumps and calls; its
@@ -18,11 +18,11 @@
 ;   DS:BX  the palette table, 768 bytes: R, G, B of each of the 256 entries,
 ;          0 to 63, as the DAC takes them; entries the stream leaves out are 0
 ;   DF = 0 (cld)
-; Memory: 131,072 + 17,664 bytes from the segment CS + PICTURE_MIX_TABLES
+; Memory: 262,144 + 17,664 bytes from the segment CS + PICTURE_MIX_TABLES
 ;   (paragraphs; the default 1000h is the memory after the program's own 64
-;   KiB): four tables of 16,384 counters, one every 800h paragraphs, then at
-;   + 2000h paragraphs its stretch, squash, weights and variables. It sets them
-;   up at each call. Define PICTURE_MIX_TABLES before the include to move them;
+;   KiB): four tables of 32,768 counters, a segment each, then at + 4000h
+;   paragraphs its stretch, squash, weights and variables. It sets them up at
+;   each call. Define PICTURE_MIX_TABLES before the include to move them;
 ;   they may overlap neither the stream, the pixels nor the palette table.
 ; Returns / changes:
 ;   SI     just past the last stream byte read: the stream holds its own end
@@ -36,7 +36,7 @@
 ; How it reads: BP:CX is the coder's state x, first the stream's first two
 ; words. Each decision is a tree node n (a byte: a tree of d bits starts at
 ; 2^(8 - d) and ends when its leading 1 leaves the byte); four contexts' hashes
-; h_j pick input j's counter at (h_j + 2n) and 7FFEh in its table; their 12-bit
+; h_j pick input j's counter at (h_j + 2n) and 0FFFEh in its table; their 12-bit
 ; probabilities, stretched, are mixed by the decision's weight set into
 ; p = squash(sum of w_j s_j / 65536); with s = x mod 65536 and P = 16p the
 ; decision is 1 when s < P, and x becomes P (x >> 16) + s for a 1,
@@ -53,7 +53,7 @@
 
 picture_mix_unpack:
 ; Every name but its own is local to it (.W is picture_mix_unpack.W).
-; In the segment CS + PICTURE_MIX_TABLES + 2000h, its DS while it runs:
+; In the segment CS + PICTURE_MIX_TABLES + 4000h, its DS while it runs:
 .ST             equ     0000h   ; stretch, 8x, by 2p (p = 0..4095)
 .SQ             equ     2000h   ; squash p, by 2 (x + 2048)
 .SQ0            equ     3000h   ; squash at x = 0
@@ -88,7 +88,7 @@ picture_mix_unpack:
         xchg    ax, bp
         mov     dx, ds
         mov     ax, cs
-        add     ax, PICTURE_MIX_TABLES + 2000h
+        add     ax, PICTURE_MIX_TABLES + 4000h
         mov     ds, ax
         mov     es, ax
         mov     di, .VARS
@@ -163,11 +163,11 @@ picture_mix_unpack:
         mov     ax, cs
         add     ax, PICTURE_MIX_TABLES
 .segs:  stosw
-        add     ah, 8
+        add     ah, 10h
         cmp     di, .SEGS + 8
         jb      .segs
         xchg    ax, bx                  ; every counter: p = 1/2, no count
-        mov     dx, 2
+        mov     dx, 4
 .count: sub     bh, 10h
         mov     es, bx
         xor     di, di
@@ -368,7 +368,7 @@ picture_mix_unpack:
 .in:    mov     bx, [.NODE]
         add     bx, bx
         add     bx, [si]
-        and     bx, 7FFEh
+        and     bx, 0FFFEh
         mov     [si+.SLOT-.BASES], bx
         mov     es, [si+.SEGS-.BASES]
         mov     bx, [es:bx]

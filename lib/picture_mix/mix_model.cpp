@@ -104,8 +104,8 @@ std::uint16_t Model::Predict(unsigned node, unsigned weightSet) {
   const auto& w = weights[set];
   std::uint16_t x = 0;
   for (std::size_t j = 0; j < kInputs; ++j) {
-    // Input j's counter: its base plus twice the node, as a byte offset in its 32 KiB.
-    const unsigned offset = static_cast<std::uint16_t>(bases[j] + 2 * node) & 0x7FFEu;
+    // Input j's counter: its base plus twice the node, as a byte offset in its 64 KiB.
+    const unsigned offset = static_cast<std::uint16_t>(bases[j] + 2 * node) & 0xFFFEu;
     slots[j] = j * kTableWords + offset / 2;
     const std::int16_t s = t.stretch[counters[slots[j]] >> 4];
     stretched[j] = s;

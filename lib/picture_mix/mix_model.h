@@ -20,10 +20,10 @@ inline constexpr std::size_t kPixels = kWidth * kHeight;
 inline constexpr std::size_t kColours = 256;
 inline constexpr std::size_t kPaletteBytes = 3 * kColours;  // R, G, B of each entry, 0 to 63
 
-// Each decision mixes four inputs; input j's counters are a table of its own of 16384 words
-// (32 KiB: the routine keeps each in a segment of its own).
+// Each decision mixes four inputs; input j's counters are a table of its own of 32768 words
+// (64 KiB: the routine keeps each in a segment of its own).
 inline constexpr std::size_t kInputs = 4;
-inline constexpr std::size_t kTableWords = 16384;
+inline constexpr std::size_t kTableWords = 32768;
 inline constexpr std::uint16_t kHashFactor = 0x9E35;
 inline constexpr std::uint16_t kContextStep = 0x2F01;  // context k's hash starts at (k + 1) * this
 inline constexpr std::int16_t kFirstWeight = 2500;

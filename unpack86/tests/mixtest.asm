@@ -1,6 +1,6 @@
 ; mixtest: the DOS test program of picture_mix_unpack. For n = 00, 01, ...
 ; while Pnn.BIN exists in the current folder: it reads that stream to offset 0
-; of the segment CS + 4000h, fills the pixels' segment (CS + 5000h) and the
+; of the segment CS + 6000h, fills the pixels' segment (CS + 7000h) and the
 ; palette table (DS:0E000h, 768 bytes) with 0A5h, calls picture_mix_unpack
 ; with DS:SI the stream, ES the pixels' segment, DS:BX the table and
 ; BP = 0C35Ah, and writes Onn.BIN (the 64000 pixels), Lnn.BIN (the table) and
@@ -9,7 +9,7 @@
 ; the DAC with picture_mix_palette from the table, reads the 256 entries
 ; back through ports 3C7h and 3C9h and writes them as Dnn.BIN (768 bytes). The
 ; routine's tables stay where its default puts them (from CS + 1000h to
-; CS + 3450h). Exit code 0 after the last case, 1 when a file cannot be
+; CS + 5450h). Exit code 0 after the last case, 1 when a file cannot be
 ; handled.
 
         cpu     8086
@@ -17,7 +17,7 @@
 
 start:  cld
         mov     ax, cs
-        add     ax, 4000h
+        add     ax, 6000h
         mov     [streamseg], ax
         add     ax, 1000h
         mov     [outseg], ax
