@@ -62,7 +62,10 @@ picture_mix_unpack:
 .SLOT           equ     .BASES + 8      ; the counters' places for this decision
 .STR            equ     .BASES + 16     ; their stretched probabilities
 .SEGS           equ     .BASES + 24     ; the tables' segments
-.NB             equ     4360h   ; what the contexts hash: agreement, L, A, AL, AR
+.NB             equ     4360h   ; what the contexts hash: a pixel's agreement,
+                                ; L, A, AL, AR; a channel, its last difference,
+                                ; -, its previous value, the difference coded
+                                ; before, and the used flags so far
 .VARS           equ     .NB     ; from here to .RANKS: 0 at the start
 .NODE           equ     4368h   ; the tree node (a word, its high byte 0)
 .WSET           equ     436Ah   ; the decision's weights
