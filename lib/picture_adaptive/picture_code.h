@@ -1,7 +1,6 @@
-// The adaptive picture code's model and coder: where each decision's probability lives (as the
-// 8086 routine keeps them), how a probability moves after a bit, the pixel's neighbours and the
-// context they give, and the ANS coder that turns decisions into stream words and back, exactly
-// as the routine does in 16-bit arithmetic. Memory only.
+// The adaptive picture code's model: where each decision's probability lives (as the 8086
+// routine keeps them), how a probability moves after a bit, the pixel's neighbours and the
+// context they give; the coder of decisions into stream words and back is word_ans's. Memory only.
 #pragma once
 
 #include <array>
@@ -9,6 +8,8 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "word_ans.h"
 
 namespace picture_adaptive {
 
@@ -76,35 +77,15 @@ struct Neighbours {
 };
 Neighbours NeighboursAt(std::span<const std::uint8_t> pixels, std::size_t at);
 
-// One coded decision as the coder sees it: its probability before, and the bit.
-struct BitRecord {
-  std::uint16_t probability;
-  bool bit;
-};
+// The coder is the word-wise ANS coder the picture codes share.
+using word_ans::BitCost;
+using word_ans::BitRecord;
+using word_ans::Decoder;
+using word_ans::EncodeBits;
+using word_ans::kFinalState;
 
-// The stream: the coder's 32-bit state as two words (low word first, each low byte first),
-// then the words it takes in, in the order the routine reads them.
-std::vector<std::uint8_t> EncodeBits(std::span<const BitRecord> bits);
-
-// The coder's state once every decision is decoded from a whole stream.
-inline constexpr std::uint32_t kFinalState = 0x10000;
-
-// The routine's decoder: state x of 32 bits, at least 65536 before each bit; with s = x mod
-// 65536 the bit is 1 when s < p, and x becomes f * (x >> 16) + s - c with f = p, c = 0 for a 1
-// and f = 65536 - p, c = p for a 0; then, when x < 65536, x = x * 65536 + the next word.
-struct Decoder {
-  std::span<const std::uint8_t> stream;
-  std::size_t next = 0;  // the next stream byte to read
-  std::uint32_t state = 0;
-  bool cutOff = false;    // it wanted a byte past the stream's end
-  std::size_t cutAt = 0;  // the stream offset of the first byte missing
-
-  bool Start();  // reads the state's two words; false when the stream is shorter
-  // Decodes one bit and moves its probability; cutOff when the word after it is missing.
-  bool Bit(std::uint16_t& probability, int rate);
-};
-
-// Bits the coder spends on a bit of the given value at the given probability, ideally.
-double BitCost(std::uint16_t probability, bool bit);
+// Decodes one bit at its probability and moves the probability by the rate; the decoder's
+// cutOff when the word after it is missing.
+bool DecodeBit(Decoder& decoder, std::uint16_t& probability, int rate);
 
 }  // namespace picture_adaptive

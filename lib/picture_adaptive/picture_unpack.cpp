@@ -15,7 +15,7 @@ struct Reader {
   std::vector<std::uint16_t> trees = std::vector<std::uint16_t>(kTreeWords, kTreeStartProbability);
 
   bool Bit(std::uint16_t& probability, int rate, bool& bit) {
-    bit = decoder.Bit(probability, rate);
+    bit = DecodeBit(decoder, probability, rate);
     return !decoder.cutOff;
   }
   bool Tree(std::uint16_t* tree, int depth, int rate, unsigned& value) {

@@ -1,8 +1,6 @@
-// The picture mix model and coder (see header). Every step is the 8086 routine's, in its order
+// The picture mix model (see header). Every step is the 8086 routine's, in its order
 // and 16-bit wrap.
 #include "mix_model.h"
-
-#include <cmath>
 
 namespace picture_mix {
 namespace {
@@ -135,67 +133,6 @@ void Model::Update(std::uint16_t p, bool bit) {
     const auto moved = static_cast<std::uint16_t>(q - (q * share >> 16));
     c = static_cast<std::uint16_t>(((moved & 0xFFF0u) ^ mask) | (n < 15 ? n + 1 : 15));
   }
-}
-
-std::vector<std::uint8_t> EncodeBits(std::span<const BitRecord> bits) {
-  // Backwards from the last decision: the state after it is 65536, and a word goes out
-  // whenever the state is too large for the decision before, which the decoder, reading
-  // forwards, takes in just after that decision.
-  std::vector<std::uint16_t> taken;
-  std::uint64_t state = kFinalState;
-  for (std::size_t k = bits.size(); k-- > 0;) {
-    const std::uint64_t p = bits[k].probability;
-    const std::uint64_t f = bits[k].bit ? p : 65536 - p;
-    const std::uint64_t c = bits[k].bit ? 0 : p;
-    if (state >= (f << 16)) {
-      taken.push_back(static_cast<std::uint16_t>(state & 0xFFFF));
-      state >>= 16;
-    }
-    state = (state / f << 16) + state % f + c;
-  }
-  std::vector<std::uint8_t> stream;
-  stream.reserve(2 * taken.size() + 4);
-  for (int k = 0; k < 4; ++k) stream.push_back(static_cast<std::uint8_t>(state >> (8 * k)));
-  for (std::size_t k = taken.size(); k-- > 0;) {
-    stream.push_back(static_cast<std::uint8_t>(taken[k] & 0xFF));
-    stream.push_back(static_cast<std::uint8_t>(taken[k] >> 8));
-  }
-  return stream;
-}
-
-bool Decoder::Start() {
-  if (stream.size() < 4) {
-    cutOff = true;
-    cutAt = stream.size();
-    return false;
-  }
-  state = static_cast<std::uint32_t>(stream[0] | stream[1] << 8 | stream[2] << 16) |
-          static_cast<std::uint32_t>(stream[3]) << 24;
-  next = 4;
-  return true;
-}
-
-bool Decoder::Bit(std::uint16_t probability) {
-  const std::uint32_t s = state & 0xFFFF;
-  const std::uint32_t high = state >> 16;
-  const std::uint32_t p = probability;
-  const bool bit = s < p;
-  state = (bit ? p : 65536 - p) * high + s - (bit ? 0 : p);
-  if (state < 0x10000) {
-    if (next + 2 > stream.size()) {
-      cutOff = true;
-      cutAt = stream.size();
-      return bit;
-    }
-    state = state << 16 | static_cast<std::uint32_t>(stream[next] | stream[next + 1] << 8);
-    next += 2;
-  }
-  return bit;
-}
-
-double BitCost(std::uint16_t probability, bool bit) {
-  const double p = probability / 65536.0;
-  return -std::log2(bit ? p : 1.0 - p);
 }
 
 }  // namespace picture_mix

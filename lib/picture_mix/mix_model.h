@@ -1,8 +1,8 @@
-// The picture mix code's model and coder, shared by the packer and the unpacker so that both
+// The picture mix code's model, shared by the packer and the unpacker so that both
 // predict every decision alike: the pixel's neighbours, the four contexts of each kind of
 // decision hashed into four tables of adaptive counters, the mixer that joins their stretched
-// probabilities with a weight set chosen by the decision, and the ANS coder that turns
-// decisions into stream words and back. Integer arithmetic only, in the 8086 routine's order of
+// probabilities with a weight set chosen by the decision (the coder of decisions into stream
+// words and back is word_ans's). Integer arithmetic only, in the 8086 routine's order of
 // updates and 16-bit wrap, so that the routine gives the same pixels. Memory only.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "word_ans.h"
 
 namespace picture_mix {
 
@@ -93,32 +95,11 @@ struct Model {
 // The coder takes a 16-bit probability of a 1: the mixer's 12 bits shifted up by 4.
 inline std::uint16_t CoderProbability(std::uint16_t p) { return static_cast<std::uint16_t>(p << 4); }
 
-struct BitRecord {
-  std::uint16_t probability;  // of a 1, in 1/65536
-  bool bit;
-};
-
-// The stream: the coder's 32-bit state as two words (low word first, each low byte first), then
-// the words it takes in, in the order the routine reads them; after the last decision the
-// decoder's state is kFinalState.
-inline constexpr std::uint32_t kFinalState = 0x10000;
-std::vector<std::uint8_t> EncodeBits(std::span<const BitRecord> bits);
-
-// The routine's decoder: with s = x mod 65536 the bit is 1 when s < p, and x becomes
-// f * (x >> 16) + s - c (f = p, c = 0 for a 1; f = 65536 - p, c = p for a 0); then, when
-// x < 65536, x = x * 65536 + the next word.
-struct Decoder {
-  std::span<const std::uint8_t> stream;
-  std::size_t next = 0;
-  std::uint32_t state = 0;
-  bool cutOff = false;
-  std::size_t cutAt = 0;  // the offset of the first byte missing
-
-  bool Start();
-  bool Bit(std::uint16_t probability);
-};
-
-// Bits the coder spends on a bit at a probability, ideally.
-double BitCost(std::uint16_t probability, bool bit);
+// The coder is the word-wise ANS coder the picture codes share.
+using word_ans::BitCost;
+using word_ans::BitRecord;
+using word_ans::Decoder;
+using word_ans::EncodeBits;
+using word_ans::kFinalState;
 
 }  // namespace picture_mix

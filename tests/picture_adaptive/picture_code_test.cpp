@@ -41,7 +41,7 @@ TEST_P(CoderRoundTrip, GivesBackEveryDecision) {
   ASSERT_TRUE(decoder.Start());
   for (std::size_t k = 0; k < bits.size(); ++k) {
     std::uint16_t p = bits[k].probability;
-    ASSERT_EQ(decoder.Bit(p, kFlagRate), bits[k].bit) << "decision " << k;
+    ASSERT_EQ(DecodeBit(decoder, p, kFlagRate), bits[k].bit) << "decision " << k;
     ASSERT_FALSE(decoder.cutOff) << "decision " << k;
   }
   EXPECT_EQ(decoder.next, stream.size());
