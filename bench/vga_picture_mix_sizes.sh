@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # vga_picture_mix_sizes: the picture mix code on the VGA pictures of ../shared/art/pics/ against
 # the picture adaptive code and the two peers of its peer-sizes.tsv. Builds
-# bench/vga_picture_mix_pack.cpp and bench/vga_picture_pack.cpp (Release), packs each NAME.raw
-# with its NAME.pal with both (each checking that its library unpacks it to itself), assembles
+# bench/vga_picture_pack.cpp (Release), packs each NAME.raw with its NAME.pal with both codes
+# (each checking that its library unpacks it to itself), assembles
 # both routines (unpacker and DAC setter) and prints per picture: the colours used, the mix
 # stream, its whole (routine + stream), the adaptive code's whole, the adaptive-LZ peer's whole
 # (its data + its 126-byte decompressor) and the mix whole against it, the mix stream against
 # the peer's data, the LZ peer's whole (data + 79) and the mix whole against it, and the packing
 # time; then the medians. Then, unless BENCH_NO_TIME is set, the mix routine's time in DOSBox at
-# cycles=fixed 50000 on each stream (unpack86/tests/mixtest.asm, which checks nothing: the tests
-# compare its pixels), against the 2-second target, and at cycles=fixed 3000 on one picture.
+# cycles=fixed 50000 on each stream (unpack86/tests/pictest.asm with PICTURE_MIX, which checks
+# nothing: the tests compare its pixels), against the 2-second target, and at cycles=fixed 3000
+# on one picture.
 #   bash bench/vga_picture_mix_sizes.sh   (BENCH_DIR=folder for the scratch folder, default bench/data)
 # Needs cmake, nasm and, for the times, dosbox (bench/packages.txt); no part of the test command.
 set -euo pipefail
@@ -37,9 +38,9 @@ jobs=$(nproc)
 
 echo "== build"
 build=$data/vga-picture-mix-build
-cmake -S "$root/bench" -B "$build" -DBENCH_VGA_PICTURE=ON -DBENCH_VGA_PICTURE_MIX=ON >/dev/null ||
+cmake -S "$root/bench" -B "$build" -DBENCH_VGA_PICTURE=ON >/dev/null ||
   fail "configuring the build of the packers failed"
-cmake --build "$build" --target vga_picture_pack vga_picture_mix_pack -j"$jobs" >/dev/null || fail "building the packers failed"
+cmake --build "$build" --target vga_picture_pack -j"$jobs" >/dev/null || fail "building the packer failed"
 for layout in mix adaptive; do
   printf 'org 0\n%%include "picture_%s_unpack.asm"\n' "$layout" >"$work/$layout.asm"
   nasm -f bin -I "$root/unpack86/" -o "$work/$layout.bin" "$work/$layout.asm" || fail "assembling the $layout routine failed"
@@ -56,7 +57,7 @@ done <"$pics/peer-sizes.tsv"
 ((${#names[@]} > 0)) || fail "peer-sizes.tsv names no picture"
 args=()
 for name in "${names[@]}"; do args+=("$pics/$name"); done
-"$build/vga_picture_mix_pack" "$work/streams" "${args[@]}" >"$work/mix.tsv" || fail "packing with the mix code failed"
+"$build/vga_picture_pack" --mix "$work/streams" "${args[@]}" >"$work/mix.tsv" || fail "packing with the mix code failed"
 "$build/vga_picture_pack" "$work/adaptive" "${args[@]}" >"$work/adaptive.tsv" || fail "packing with the adaptive code failed"
 
 echo "== sizes (bytes; the mix routine, unpacker and DAC setter, is $routine, the adaptive one $adaptive)"
@@ -83,7 +84,8 @@ awk -F'\t' -v routine="$routine" -v adaptive="$adaptive" '
   }' "$work/mix.tsv" "$work/adaptive.tsv" "$pics/peer-sizes.tsv"
 
 [[ -z ${BENCH_NO_TIME:-} ]] || exit 0
-nasm -f bin -I "$root/unpack86/" -o "$work/dos/MIXTEST.COM" "$root/unpack86/tests/mixtest.asm" || fail "assembling the driver failed"
+nasm -f bin -I "$root/unpack86/" -DPICTURE_MIX -o "$work/dos/MIXTEST.COM" "$root/unpack86/tests/pictest.asm" ||
+  fail "assembling the driver failed"
 # run CYCLES NAME...: the driver on those pictures' streams, one line of time each
 run() {
   local cycles=$1 n=0 name file ticks

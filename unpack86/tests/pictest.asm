@@ -1,23 +1,35 @@
-; pictest: the DOS test program of picture_adaptive_unpack. For n = 00, 01, ...
-; while Pnn.BIN exists in the current folder: it reads that stream to offset 0
-; of the segment CS + 4000h, fills the pixels' segment (CS + 5000h) and the
-; palette table (DS:0E000h, 768 bytes) with 0A5h, calls picture_adaptive_unpack
-; with DS:SI the stream, ES the pixels' segment, DS:BX the table and
-; BP = 0C35Ah, and writes Onn.BIN (the 64000 pixels), Lnn.BIN (the table) and
-; Rnn.BIN (words: SI, BP, DS, ES, SP after the call, SP before it, and the BIOS
-; timer ticks the call took, 18.2 a second, from a tick's edge); then it sets
-; the DAC with picture_adaptive_palette from the table, reads the 256 entries
-; back through ports 3C7h and 3C9h and writes them as Dnn.BIN (768 bytes). The
-; routine's tables stay where its defaults put them (DS:0F000h, and the trees
-; from CS + 1000h). Exit code 0 after the last case, 1 when a file cannot be
-; handled.
+; pictest: the DOS test program of the picture routines: picture_adaptive_unpack,
+; or with PICTURE_MIX defined picture_mix_unpack. For n = 00, 01, ... while
+; Pnn.BIN exists in the current folder: it reads that stream to offset 0 of the
+; stream's segment (CS + 4000h, for the mix routine CS + 6000h, above its
+; larger tables), fills the pixels' segment (the next, CS + 5000h or 7000h) and
+; the palette table (DS:0E000h, 768 bytes) with 0A5h, calls the unpacker with
+; DS:SI the stream, ES the pixels' segment, DS:BX the table and BP = 0C35Ah, and
+; writes Onn.BIN (the 64000 pixels), Lnn.BIN (the table) and Rnn.BIN (words: SI,
+; BP, DS, ES, SP after the call, SP before it, and the BIOS timer ticks the call
+; took, 18.2 a second, from a tick's edge); then it sets the DAC with the
+; routine's palette setter from the table, reads the 256 entries back through
+; ports 3C7h and 3C9h and writes them as Dnn.BIN (768 bytes). The routine's
+; tables stay where its defaults put them (the adaptive one's at DS:0F000h and
+; from CS + 1000h, the mix one's from CS + 1000h to CS + 5450h). Exit code 0
+; after the last case, 1 when a file cannot be handled.
+
+%ifdef PICTURE_MIX
+%define PT_UNPACK picture_mix_unpack
+%define PT_PALETTE picture_mix_palette
+%define PT_STREAMS 6000h
+%else
+%define PT_UNPACK picture_adaptive_unpack
+%define PT_PALETTE picture_adaptive_palette
+%define PT_STREAMS 4000h
+%endif
 
         cpu     8086
         org     100h
 
 start:  cld
         mov     ax, cs
-        add     ax, 4000h
+        add     ax, PT_STREAMS
         mov     [streamseg], ax
         add     ax, 1000h
         mov     [outseg], ax
@@ -62,7 +74,7 @@ start:  cld
         xor     si, si
         mov     bx, 0E000h
         mov     bp, 0C35Ah
-        call    picture_adaptive_unpack
+        call    PT_UNPACK
         mov     [cs:after+0], si
         mov     [cs:after+2], bp
         mov     [cs:after+4], ds
@@ -79,7 +91,7 @@ start:  cld
         push    ds                      ; the DAC from the table, and back
         mov     ds, [streamseg]
         mov     si, 0E000h
-        call    picture_adaptive_palette
+        call    PT_PALETTE
         pop     ds
         mov     dx, 3C7h
         xor     al, al
@@ -155,7 +167,11 @@ writefile:
         jc      fail
         ret
 
+%ifdef PICTURE_MIX
+%include "picture_mix_unpack.asm"
+%else
 %include "picture_adaptive_unpack.asm"
+%endif
 
         align   2
 streamseg   dw  0
