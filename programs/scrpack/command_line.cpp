@@ -333,9 +333,12 @@ std::string HelpText() {
          "extension) goes into BASE.inc as one stream that  call NAME_unpack  puts at ES:0\n"
          "(A000h in mode 13h) with its palette in NAME_palette_table, which  call NAME_palette\n"
          "sets in the DAC; BASE.COM shows it in mode 13h; --png FILE writes it as the VGA\n"
-         "shows it. A picture is packed alone; the options of a text screen (--rows,\n"
-         "--scroll, --same-look, --blink, --no-blink, -l, --png-dots, --font) are refused\n"
-         "with it.\n"
+         "shows it. Its layouts: adaptive, and mix (about 15 % smaller, but it unpacks in\n"
+         "0.7 to 1.9 s only on a fast machine, DOSBox cycles=fixed 50000, so only -l mix\n"
+         "takes it); the default is the smallest that unpacks within 2 s at cycles=fixed\n"
+         "3000, or else the faster. A picture is packed alone; the options of a text\n"
+         "screen (--rows, --scroll, --same-look, --blink, --no-blink, --png-dots, --font,\n"
+         "-l with a text screen's layout) are refused with it.\n"
          "\n"
          "Options:\n"
          "  -o, --output BASE    names of the outputs, BASE.inc and BASE.COM (default: INPUT\n"
@@ -353,6 +356,7 @@ std::string HelpText() {
          "                       screen packs smaller and looks the same\n") +
          "  -l, --layout NAME    auto (default: the smallest whole) or one of:\n" +
          LayoutHelpLines() +
+         "                       of a VGA picture: adaptive or mix\n" +
          "  -i, --input KIND     ansi, raw, listing, png, pcx or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"
