@@ -119,11 +119,11 @@ std::vector<std::uint8_t> PicturePng(const vga_picture::Picture& picture) {
 // (core=normal) on the ten shared pictures.
 unsigned PictureUnpackMs(PictureLayout layout, std::size_t streamBytes, unsigned cycles) {
   if (layout == PictureLayout::kMix) {
-    // At cycles=fixed 50000: 560 ms and 52 ms a 1000 bytes of stream, each picture within 15 %
-    // (0.66 to 1.87 s; docs/BENCHMARKS.md, bench/vga_picture_mix_sizes.sh). At 3000, 17.3 times
-    // that: jnb_menu took 17.1 s there against 0.99 s at 50000 (the cycles alone give 16.7).
-    const std::size_t fast = 560 + 52 * streamBytes / 1000;
-    return static_cast<unsigned>(cycles >= kFastCycles ? fast : fast * 173 / 10);
+    // At cycles=fixed 50000: 620 ms and 50 ms a 1000 bytes of stream, each picture within 15 %
+    // (0.67 to 1.87 s); at 3000 the cycles' 50/3 of that, as measured (16.6 to 16.8 times, 11.2
+    // to 31.2 s). bench/picture_unpack_time.sh with BENCH_LAYOUT=mix, docs/BENCHMARKS.md.
+    const std::size_t fast = 620 + 50 * streamBytes / 1000;
+    return static_cast<unsigned>(cycles >= kFastCycles ? fast : fast * kFastCycles / kSlowCycles);
   }
   // At cycles=fixed 3000: 450 ms and 145 ms a 1000 bytes of stream, each picture within 15 %
   // (0.7 to 4.3 s; docs/BENCHMARKS.md, bench/picture_unpack_time.sh); at 50000 the cycles' share
