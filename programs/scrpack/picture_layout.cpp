@@ -239,7 +239,10 @@ std::string PictureReportLines(const std::string& inputName, vga_picture::Pictur
   }
   t += "unpacking a picture at DOSBox cycles=fixed 3000: ";
   for (std::size_t k = 0; k < times.size(); ++k) t += (k == 0 ? "" : ", ") + times[k];
-  t += "\n" + NoteLine(results, chosen, forced);
+  t += "\n";
+  // A layout asked for that does not fit: its line says why, and nothing is chosen.
+  if (!chosen.fits) return t;
+  t += NoteLine(results, chosen, forced);
   t += "chosen: " + std::string(PictureLayoutName(chosen.layout)) + " (" + ChoiceReason(chosen, forced) + ")\n";
   t += "size: " + std::to_string(chosen.stream.size()) + " bytes of data + " + std::to_string(chosen.unpackerBytes) +
        " bytes of unpacker = " + std::to_string(chosen.WholeBytes()) + " bytes, " + share +

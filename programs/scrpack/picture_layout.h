@@ -81,7 +81,8 @@ const PictureResult* DefaultPictureChoice(const std::vector<PictureResult>& resu
 
 // The report's lines: what the input was taken for ("by its content" or "as asked"), the
 // picture's size and palette, a line for each layout, their times, a note on what a slower or
-// forced layout would cost or save, the choice and its size.
+// forced layout would cost or save, the choice and its size (these last three not when the
+// layout asked for does not fit).
 std::string PictureReportLines(const std::string& inputName, vga_picture::PictureKind kind, const std::string& reason,
                                const vga_picture::Picture& picture, const std::vector<PictureResult>& results,
                                const PictureResult& chosen, bool forced);

@@ -214,6 +214,42 @@ TEST(VgaPictureRun, AMadePcxGivesItsReportByteForByteInEachLayout) {
   ExpectIncludeGives(mixInc, "MIX", picture.pixels, palette, "mix");
 }
 
+// Noise of 256 colours: the mix stream is longer than the dots, more than its routine reads from
+// one segment. The default leaves it out and says why; -l mix ends with exit 4 and writes nothing.
+TEST(VgaPictureRun, NoiseDoesNotFitTheMixLayout) {
+  ScratchDir dir;
+  vga_picture::Picture noise = picture_files::Pattern(256);
+  std::uint32_t state = 12345;
+  for (std::uint8_t& dot : noise.pixels) {
+    state = state * 1103515245U + 12345U;
+    dot = static_cast<std::uint8_t>(state >> 24);
+  }
+  WriteFileBytes(dir.path() / "noise.pcx", picture_files::EncodePcx(noise));
+  const auto mix = RunScrpack(dir.path(), {"noise.pcx", "-l", "mix"});
+  EXPECT_EQ(mix.exitCode, 4);
+  const std::string line = ReportLine(mix.out, "layout mix: ");
+  EXPECT_TRUE(line.starts_with("layout mix: does not fit (its stream of ")) << mix.out;
+  EXPECT_TRUE(line.ends_with(" bytes is more than the 64000 dots)")) << mix.out;
+  const std::string times = ReportLine(mix.out, "unpacking a picture at DOSBox cycles=fixed 3000: ");
+  EXPECT_TRUE(times.starts_with("unpacking a picture at DOSBox cycles=fixed 3000: adaptive about ")) << mix.out;
+  EXPECT_EQ(times.find("mix"), std::string::npos) << mix.out;
+  EXPECT_TRUE(mix.out.ends_with("\n" + line + "\n" + times + "\nnothing written\n")) << mix.out;
+  EXPECT_EQ(mix.err, "scrpack: noise.pcx: the mix layout does not fit the picture (" +
+                         line.substr(std::string("layout mix: does not fit (").size(),
+                                     line.size() - std::string("layout mix: does not fit (").size() - 1) +
+                         "); nothing written\n");
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"noise.pcx"});
+
+  const auto r = RunScrpack(dir.path(), {"noise.pcx"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReportLine(r.out, "layout mix: "), line);
+  EXPECT_EQ(ReportLine(r.out, "note: "), "") << r.out;
+  EXPECT_EQ(ReportLine(r.out, "unpacking a picture at DOSBox cycles=fixed 3000: "), times);
+  EXPECT_TRUE(ReportLine(r.out, "chosen: ").starts_with("chosen: adaptive (")) << r.out;
+  ExpectIncludeGives(ReadText(dir.path() / "noise.inc"), "noise", noise.pixels,
+                     Bytes(noise.palette.begin(), noise.palette.end()));
+}
+
 // A PNG of the made picture, as IndexedPng writes it.
 Bytes MadePng() { return picture_files::IndexedPng(MadePicture(), 8, 7); }
 
