@@ -7,6 +7,7 @@
 
 #include "include_writer.h"
 #include "layout_table.h"
+#include "picture_layout.h"
 #include "output_names.h"
 
 namespace scrpack {
@@ -60,6 +61,15 @@ struct ArgumentReader {
 std::string LayoutNames() {
   std::string names;
   for (const Layout layout : kLayouts) names += (names.empty() ? "" : ", ") + std::string(LayoutName(layout));
+  return names;
+}
+
+// "adaptive or mix" (or "and"): the layouts of a VGA picture.
+std::string PictureLayoutNames(const char* last = " or ") {
+  std::string names;
+  for (std::size_t k = 0; k < kPictureLayouts.size(); ++k)
+    names += (k == 0 ? "" : k + 1 == kPictureLayouts.size() ? last : ", ") +
+             std::string(PictureLayoutName(kPictureLayouts[k]));
   return names;
 }
 
@@ -165,12 +175,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       o.folderGiven = value != "-" && NamesFolder(value);
       o.baseGiven = value;
     } else if (reader.Value(kLayoutOption, value)) {
+      o.layout.reset();
+      o.layoutName.clear();
       if (!reader.problem.empty() || value == "auto") {
-        o.layout.reset();
       } else if (const auto layout = LayoutFromName(value)) {
         o.layout = layout;
+        o.layoutName = value;
+      } else if (PictureLayoutFromName(value)) {
+        o.layoutName = value;
       } else {
-        reader.problem = "unknown layout '" + value + "' (" + LayoutNames() + " or auto)";
+        reader.problem = "unknown layout '" + value + "' (" + LayoutNames() + " or auto; of a VGA picture " +
+                         PictureLayoutNames() + ")";
       }
     } else if (reader.Value(kInputOption, value)) {
       o.inputKind.reset();
@@ -253,7 +268,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     line.problem = "--raw takes the name of a file ('" + o.rawName + "' given)";
   } else if (o.unpack && o.baseGiven.empty()) {
     line.problem = "--unpack needs -o OUT, the file of the screen bytes (-o - for standard output)";
-  } else if (o.unpack && (o.com || !o.rawName.empty() || !o.png.empty() || o.layout || o.allRows || o.lastRow > 0 ||
+  } else if (o.unpack && (o.com || !o.rawName.empty() || !o.png.empty() || !o.layoutName.empty() || o.allRows || o.lastRow > 0 ||
                           o.sameLook)) {
     line.problem = "--unpack writes the screen bytes alone: give it only -o, -q or -v";
   } else if (o.base == "-" && o.png == "-") {
@@ -285,15 +300,20 @@ std::string PictureOptionProblem(const Options& o, std::size_t inputs) {
                        : o.sameLook               ? "--same-look"
                        : o.blink                  ? "--blink"
                        : o.noBlink                ? "--no-blink"
-                       : o.layout                 ? "-l"
                                                   : nullptr;
   if (option != nullptr)
-    return std::string(option) + " is for a text screen; a VGA picture has one layout of its own and no rows, blink or "
-                                 "text colours";
+    return std::string(option) + " is for a text screen; a VGA picture has no rows, blink or text colours";
+  if (!o.layoutName.empty() && !PictureLayoutFromName(o.layoutName))
+    return "-l " + o.layoutName + " is a layout of text screens; a VGA picture's are " + PictureLayoutNames(" and ");
   if (o.pngDots != 9 || !o.font.empty())
     return std::string(o.font.empty() ? "--png-dots" : "--font") +
            " is for the picture of a text screen; the PNG of a VGA picture is its own 320x200 dots";
   return "";
+}
+
+std::string TextOptionProblem(const Options& o) {
+  if (o.layoutName.empty() || o.layout) return "";
+  return "-l " + o.layoutName + " is a layout of VGA pictures; a text screen's are " + LayoutNames() + " (or auto)";
 }
 
 std::string HelpText() {
@@ -313,9 +333,12 @@ std::string HelpText() {
          "extension) goes into BASE.inc as one stream that  call NAME_unpack  puts at ES:0\n"
          "(A000h in mode 13h) with its palette in NAME_palette_table, which  call NAME_palette\n"
          "sets in the DAC; BASE.COM shows it in mode 13h; --png FILE writes it as the VGA\n"
-         "shows it. A picture is packed alone; the options of a text screen (--rows,\n"
-         "--scroll, --same-look, --blink, --no-blink, -l, --png-dots, --font) are refused\n"
-         "with it.\n"
+         "shows it. Its layouts: adaptive, and mix (about 15 % smaller, but it unpacks in\n"
+         "0.7 to 1.9 s only on a fast machine, DOSBox cycles=fixed 50000, so only -l mix\n"
+         "takes it); the default is the smallest that unpacks within 2 s at cycles=fixed\n"
+         "3000, or else the faster. A picture is packed alone; the options of a text\n"
+         "screen (--rows, --scroll, --same-look, --blink, --no-blink, --png-dots, --font,\n"
+         "-l with a text screen's layout) are refused with it.\n"
          "\n"
          "Options:\n"
          "  -o, --output BASE    names of the outputs, BASE.inc and BASE.COM (default: INPUT\n"
@@ -333,6 +356,7 @@ std::string HelpText() {
          "                       screen packs smaller and looks the same\n") +
          "  -l, --layout NAME    auto (default: the smallest whole) or one of:\n" +
          LayoutHelpLines() +
+         "                       of a VGA picture: adaptive or mix\n" +
          "  -i, --input KIND     ansi, raw, listing, png, pcx or auto (default)\n"
          "      --label NAME     start of the names in BASE.inc (default: from BASE);\n"
          "                       the screen is put at ES:DI by  call NAME_unpack\n"

@@ -40,6 +40,7 @@ struct Options {
   std::optional<InputKind> inputKind;  // forced, or by content and name
   std::optional<vga_picture::PictureKind> pictureKind;  // -i png or -i pcx: a VGA picture, forced
   std::optional<Layout> layout;        // forced, or the smallest that fits
+  std::string layoutName;  // -l as given; empty for auto. "mix" is a VGA picture's alone (layout unset)
   bool help = false;
   bool version = false;
   bool blink = false;  // --blink: the viewer blinks even when the SAUCE record asks for iCE colours
@@ -72,6 +73,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args);
 // screen's picture; or a set of several inputs); empty when they do. --png is taken, and so are
 // -v and -q, which change nothing of a picture's report.
 std::string PictureOptionProblem(const Options& options, std::size_t inputs);
+
+// Why the options given make no sense for a text screen (-l mix, a VGA picture's layout alone);
+// empty when they do.
+std::string TextOptionProblem(const Options& options);
 
 std::string HelpText();
 std::string VersionText();

@@ -221,7 +221,7 @@ bool IsPlainLabel(std::string_view label) {
 
 bool GivesRoutineName(std::string_view label) {
   const std::string entry = EntryLabel(std::string(label));
-  if (entry == PictureRoutine().label) return true;
+  if (entry == PictureRoutine().label || entry == PictureMixRoutine().label) return true;
   for (const LayoutEntry& e : LayoutEntries())
     for (const screen_lz::Order order : {screen_lz::Order::kInterleaved, screen_lz::Order::kPlanes})
       for (const UnpackRoutine* routine : e.routines(order, kModelTables))

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "pcx_reader.h"
+#include "mix_pack.h"
+#include "mix_unpack.h"
 #include "picture_pack.h"
 #include "picture_unpack.h"
 #include "picture_writer.h"
@@ -28,20 +30,67 @@ PictureInput ReadPictureFile(vga_picture::PictureKind kind, std::span<const std:
   return input;
 }
 
-std::optional<PictureResult> PackVgaPicture(const vga_picture::Picture& picture) {
+std::string_view PictureLayoutName(PictureLayout layout) {
+  return layout == PictureLayout::kMix ? "mix" : "adaptive";
+}
+
+std::optional<PictureLayout> PictureLayoutFromName(std::string_view name) {
+  for (const PictureLayout layout : kPictureLayouts)
+    if (PictureLayoutName(layout) == name) return layout;
+  return std::nullopt;
+}
+
+std::optional<PictureResult> PackVgaPicture(const vga_picture::Picture& picture, PictureLayout layout) {
   const std::array<std::uint8_t, 768> dac = vga_picture::DacPalette(picture);
+  PictureResult result;
+  result.layout = layout;
+  result.unpackerBytes = PictureUnpackerBytes(layout);
+  if (layout == PictureLayout::kMix) {
+    picture_mix::PackedPicture packed = picture_mix::PackPicture(picture.pixels, dac);
+    if (!packed.ok) return std::nullopt;
+    result.stream = std::move(packed.stream);
+    result.colours = packed.colours;
+    // The routine reads the stream from one segment, beside the code and the palette table.
+    if (result.stream.size() > vga_picture::kDots) {
+      result.fits = false;
+      result.whyNot = "its stream of " + std::to_string(result.stream.size()) + " bytes is more than the " +
+                      std::to_string(vga_picture::kDots) + " dots";
+    }
+    return result;
+  }
   picture_adaptive::PackedPicture packed = picture_adaptive::PackPicture(picture.pixels, dac);
   if (!packed.ok) return std::nullopt;
-  PictureResult result;
   result.stream = std::move(packed.stream);
   result.colours = packed.colours;
-  result.unpackerBytes = PictureUnpackerBytes();
   return result;
 }
 
+namespace {
+
+struct Unpacked {
+  std::string fault;
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t> palette;
+};
+
+Unpacked UnpackLayout(const PictureResult& result) {
+  if (result.layout == PictureLayout::kMix) {
+    picture_mix::UnpackedPicture unpacked = picture_mix::UnpackPicture(result.stream);
+    return {picture_mix::FaultText(unpacked), std::move(unpacked.pixels), std::move(unpacked.palette)};
+  }
+  picture_adaptive::UnpackedPicture unpacked = picture_adaptive::UnpackPicture(result.stream);
+  const std::string fault =
+      unpacked.fault == picture_adaptive::UnpackFault::kNone ? "" : picture_adaptive::FaultText(unpacked);
+  return {fault, std::move(unpacked.pixels), std::move(unpacked.palette)};
+}
+
+}  // namespace
+
 std::string VerifyPicture(const PictureResult& result, const vga_picture::Picture& picture) {
-  const picture_adaptive::UnpackedPicture unpacked = picture_adaptive::UnpackPicture(result.stream);
-  if (unpacked.fault != picture_adaptive::UnpackFault::kNone) return picture_adaptive::FaultText(unpacked);
+  const Unpacked unpacked = UnpackLayout(result);
+  if (!unpacked.fault.empty()) return unpacked.fault;
+  if (unpacked.pixels.size() != vga_picture::kDots || unpacked.palette.size() != 768)
+    return "the unpacker gave no whole picture";
   for (std::size_t k = 0; k < vga_picture::kDots; ++k)
     if (unpacked.pixels[k] != picture.pixels[k])
       return "dot " + std::to_string(k % vga_picture::kWidth) + "," + std::to_string(k / vga_picture::kWidth) +
@@ -66,13 +115,95 @@ std::vector<std::uint8_t> PicturePng(const vga_picture::Picture& picture) {
   return screen_png::EncodeIndexedPng(vga_picture::kWidth, vga_picture::kHeight, picture.pixels, palette);
 }
 
-std::string PictureUnpackTime(std::size_t streamBytes) {
-  const std::size_t ms = 450 + 145 * streamBytes / 1000;
-  return "about " + std::to_string((ms + 50) / 100 * 100) + " ms";
+// The estimates of the routines' times, lines through the times measured in DOSBox 0.74-3
+// (core=normal) on the ten shared pictures.
+unsigned PictureUnpackMs(PictureLayout layout, std::size_t streamBytes, unsigned cycles) {
+  if (layout == PictureLayout::kMix) {
+    // At cycles=fixed 50000: 620 ms and 50 ms a 1000 bytes of stream, each picture within 15 %
+    // (0.67 to 1.87 s); at 3000 the cycles' 50/3 of that, as measured (16.6 to 16.8 times, 11.2
+    // to 31.2 s). bench/picture_unpack_time.sh with BENCH_LAYOUT=mix, docs/BENCHMARKS.md.
+    const std::size_t fast = 620 + 50 * streamBytes / 1000;
+    return static_cast<unsigned>(cycles >= kFastCycles ? fast : fast * kFastCycles / kSlowCycles);
+  }
+  // At cycles=fixed 3000: 450 ms and 145 ms a 1000 bytes of stream, each picture within 15 %
+  // (0.7 to 4.3 s; docs/BENCHMARKS.md, bench/picture_unpack_time.sh); at 50000 the cycles' share
+  // of that.
+  const std::size_t slow = 450 + 145 * streamBytes / 1000;
+  return static_cast<unsigned>(cycles >= kFastCycles ? slow * kSlowCycles / kFastCycles : slow);
 }
 
+std::string PictureUnpackTime(PictureLayout layout, std::size_t streamBytes, unsigned cycles) {
+  const unsigned tenths = (PictureUnpackMs(layout, streamBytes, cycles) + 50) / 100;
+  if (tenths < 10) return "about " + std::to_string(tenths * 100) + " ms";
+  return "about " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
+
+const PictureResult* DefaultPictureChoice(const std::vector<PictureResult>& results) {
+  const PictureResult* smallest = nullptr;
+  const PictureResult* fastest = nullptr;
+  for (const PictureResult& r : results) {
+    if (!r.fits) continue;
+    const unsigned ms = PictureUnpackMs(r.layout, r.stream.size());
+    if (fastest == nullptr || ms < PictureUnpackMs(fastest->layout, fastest->stream.size())) fastest = &r;
+    if (ms <= kSlowestPictureDefaultMs && (smallest == nullptr || r.WholeBytes() < smallest->WholeBytes()))
+      smallest = &r;
+  }
+  return smallest != nullptr ? smallest : fastest;
+}
+
+namespace {
+
+std::string BothTimes(const PictureResult& r) {
+  std::string t = PictureUnpackTime(r.layout, r.stream.size());
+  if (r.layout == PictureLayout::kMix)
+    t += " (" + PictureUnpackTime(r.layout, r.stream.size(), kFastCycles) + " at cycles=fixed 50000)";
+  return t;
+}
+
+std::string BytesApart(std::size_t theirs, std::size_t ours) {
+  return theirs >= ours ? std::to_string(theirs - ours) + " bytes larger" : std::to_string(ours - theirs) + " bytes smaller";
+}
+
+bool WithinDefault(const PictureResult& r) { return PictureUnpackMs(r.layout, r.stream.size()) <= kSlowestPictureDefaultMs; }
+
+// What the choice leaves: with -l, what the default would have taken; by default, a smaller
+// layout it left out for its time.
+std::string NoteLine(const std::vector<PictureResult>& results, const PictureResult& chosen, bool forced) {
+  const PictureResult* byDefault = DefaultPictureChoice(results);
+  if (forced) {
+    if (byDefault == nullptr || byDefault->layout == chosen.layout) return "";
+    const std::string name(PictureLayoutName(chosen.layout));
+    const std::string theirs = std::string(PictureLayoutName(byDefault->layout)) + ", is " +
+                               BytesApart(byDefault->WholeBytes(), chosen.WholeBytes());
+    if (WithinDefault(chosen)) return "note: the default takes the smaller " + theirs + "\n";
+    return "note: the default leaves " + name + " out (" + PictureUnpackTime(chosen.layout, chosen.stream.size()) +
+           " at DOSBox cycles=fixed 3000, over 2 s); its choice, " + theirs + "\n";
+  }
+  const PictureResult* smallest = nullptr;
+  for (const PictureResult& r : results)
+    if (r.fits && r.WholeBytes() < chosen.WholeBytes() && (smallest == nullptr || r.WholeBytes() < smallest->WholeBytes()))
+      smallest = &r;
+  if (smallest == nullptr) return "";
+  const std::string name(PictureLayoutName(smallest->layout));
+  return "note: " + name + " would be " + std::to_string(chosen.WholeBytes() - smallest->WholeBytes()) +
+         " bytes smaller, but its routine takes " + PictureUnpackTime(smallest->layout, smallest->stream.size()) +
+         " at DOSBox cycles=fixed 3000 (" + PictureUnpackTime(smallest->layout, smallest->stream.size(), kFastCycles) +
+         " at cycles=fixed 50000, a fast machine; the default takes " +
+         (WithinDefault(chosen) ? "none over 2 s" : "the faster when none is within 2 s") + "); -l " + name +
+         " takes it\n";
+}
+
+std::string ChoiceReason(const PictureResult& chosen, bool forced) {
+  if (forced) return "as asked";
+  if (WithinDefault(chosen)) return "the smallest that fits";
+  return "the faster; none unpacks this picture within 2 s at DOSBox cycles=fixed 3000";
+}
+
+}  // namespace
+
 std::string PictureReportLines(const std::string& inputName, vga_picture::PictureKind kind, const std::string& reason,
-                               const vga_picture::Picture& picture, const PictureResult& result) {
+                               const vga_picture::Picture& picture, const std::vector<PictureResult>& results,
+                               const PictureResult& chosen, bool forced) {
   const std::size_t used = vga_picture::UsedEntries(picture).count();
   // Which used entries the DAC shows darker: a component with low bits set.
   std::size_t losing = 0;
@@ -85,7 +216,7 @@ std::string PictureReportLines(const std::string& inputName, vga_picture::Pictur
   }
   char share[32];
   constexpr double kPictureBytes = vga_picture::kDots + 768.0;
-  std::snprintf(share, sizeof share, "%.1f %%", 100.0 * static_cast<double>(result.WholeBytes()) / kPictureBytes);
+  std::snprintf(share, sizeof share, "%.1f %%", 100.0 * static_cast<double>(chosen.WholeBytes()) / kPictureBytes);
   std::string t;
   t += "input: " + inputName + ", " + (kind == vga_picture::PictureKind::kPcx ? "PCX" : "PNG") + " picture (" + reason +
        ")\n";
@@ -95,12 +226,26 @@ std::string PictureReportLines(const std::string& inputName, vga_picture::Pictur
   else
     t += std::to_string(losing) + (losing == 1 ? " of them loses its" : " of them lose their") +
          " 2 low bits in the DAC's 6 bits)\n";
-  t += "layout picture: " + std::to_string(result.stream.size()) + " bytes of stream, " +
-       std::to_string(result.unpackerBytes) + " of unpacker: " + std::to_string(result.WholeBytes()) + " bytes\n";
-  t += "unpacking at DOSBox cycles=fixed 3000: " + PictureUnpackTime(result.stream.size()) + "\n";
-  t += "chosen: picture (the smallest that fits)\n";
-  t += "size: " + std::to_string(result.stream.size()) + " bytes of data + " + std::to_string(result.unpackerBytes) +
-       " bytes of unpacker = " + std::to_string(result.WholeBytes()) + " bytes, " + share +
+  std::vector<std::string> times;
+  for (const PictureResult& r : results) {
+    t += "layout " + std::string(PictureLayoutName(r.layout)) + ": ";
+    if (!r.fits) {
+      t += "does not fit (" + r.whyNot + ")\n";
+      continue;
+    }
+    t += std::to_string(r.stream.size()) + " bytes of stream, " + std::to_string(r.unpackerBytes) + " of unpacker: " +
+         std::to_string(r.WholeBytes()) + " bytes\n";
+    times.push_back(std::string(PictureLayoutName(r.layout)) + " " + BothTimes(r));
+  }
+  t += "unpacking a picture at DOSBox cycles=fixed 3000: ";
+  for (std::size_t k = 0; k < times.size(); ++k) t += (k == 0 ? "" : ", ") + times[k];
+  t += "\n";
+  // A layout asked for that does not fit: its line says why, and nothing is chosen.
+  if (!chosen.fits) return t;
+  t += NoteLine(results, chosen, forced);
+  t += "chosen: " + std::string(PictureLayoutName(chosen.layout)) + " (" + ChoiceReason(chosen, forced) + ")\n";
+  t += "size: " + std::to_string(chosen.stream.size()) + " bytes of data + " + std::to_string(chosen.unpackerBytes) +
+       " bytes of unpacker = " + std::to_string(chosen.WholeBytes()) + " bytes, " + share +
        " of 64768 (the dots and the palette)\n";
   return t;
 }

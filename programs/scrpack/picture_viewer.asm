@@ -3,16 +3,22 @@
 ; this file around the BASE.inc of the same picture and compare the two byte for byte.
 ;     nasm -f bin -I path/to/unpack86/ -DPICTURE_INCLUDE='"art.inc"' -DPICTURE_UNPACK=art_unpack \
 ;          -DPICTURE_PALETTE=art_palette -o ART.COM picture_viewer.asm
-; It checks that DOS gave it the memory of the routine's trees (132,608 bytes from CS + 1000h
-; paragraphs on), and else says so and ends with errorlevel 8; then it sets mode 13h, unpacks the
-; picture into A000h:0000h, sets the DAC from the picture's palette, waits for a key, sets the
-; 80x25 text mode 3 again and returns to DOS.
+; (for a picture of the mix layout also -DPICTURE_MEMORY_END=1000h+279808/16).
+; It checks that DOS gave it the memory of the routine's trees or tables (PICTURE_MEMORY_END,
+; their end in paragraphs from CS; by default the adaptive layout's trees, 132,608 bytes from
+; CS + 1000h paragraphs on), and else says so and ends with errorlevel 8; then it sets mode 13h,
+; unpacks the picture into A000h:0000h, sets the DAC from the picture's palette, waits for a key,
+; sets the 80x25 text mode 3 again and returns to DOS.
 
         cpu     8086
         org     100h
 
+%ifndef PICTURE_MEMORY_END
+%define PICTURE_MEMORY_END 1000h + 132608 / 16
+%endif
+
         mov     ax, cs
-        add     ax, 1000h + 132608 / 16 ; the end of the routine's trees
+        add     ax, PICTURE_MEMORY_END  ; the end of the routine's trees or tables
         cmp     ax, [2]                 ; the PSP: the first paragraph beyond our memory
         jbe     room
         mov     dx, no_room

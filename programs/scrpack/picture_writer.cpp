@@ -11,7 +11,7 @@ namespace scrpack {
 namespace {
 
 constexpr std::uint16_t kComOrigin = 0x100;
-// mov si, stream / mov bx, table; and mov si, table / jmp short picture_adaptive_palette.
+// mov si, stream / mov bx, table; and mov si, table / jmp short to the layout's palette routine.
 constexpr std::size_t kUnpackEntryBytes = 6;
 constexpr std::size_t kPaletteEntryBytes = 5;
 // NASM -f bin starts .bss at a multiple of 4 after the file's bytes.
@@ -55,14 +55,62 @@ std::size_t ViewerStartBytes() {
   return 2 + 3 + 4 + 2 + 3 + 4 + 5 + 5 + 5 + 1 + 3 + 3 + 4 + 5 + 1 + kNoRoom.size();
 }
 
+const UnpackRoutine& RoutineOf(PictureLayout layout) {
+  return layout == PictureLayout::kMix ? PictureMixRoutine() : PictureRoutine();
+}
+
+std::size_t PaletteEntryOf(PictureLayout layout) {
+  return layout == PictureLayout::kMix ? kPictureMixPaletteEntry : kPictureAdaptivePaletteEntry;
+}
+
+std::string PaletteRoutineOf(PictureLayout layout) {
+  return layout == PictureLayout::kMix ? "picture_mix_palette" : "picture_adaptive_palette";
+}
+
+// The header's lines on the memory the routine takes beyond the caller's stack, and its time.
+std::string MemoryLines(const PictureResult& result) {
+  std::string t;
+  if (result.layout == PictureLayout::kMix) {
+    static_assert(kPictureMixMemoryBytes == 279808, "the tables' size in words below");
+    t += "; Memory: 279,808 bytes (262,144 + 17,664) from the segment CS + PICTURE_MIX_TABLES paragraphs\n";
+    t += "; (1000h unless the intro defines it before the first picture's .inc: the memory after the\n";
+    t += "; program's own 64 KiB), set up at each call; they may overlap neither the stream, the dots nor\n";
+    t += "; the palette table. A .COM checks that DOS gave it that memory: CS + PICTURE_MIX_TABLES + " +
+         std::to_string(kPictureMixMemoryBytes / 16) + "\n";
+    t += "; paragraphs at most the PSP's word at 2.\n";
+    t += "; Time: " + PictureUnpackTime(result.layout, result.stream.size()) + " at DOSBox cycles=fixed 3000, " +
+         PictureUnpackTime(result.layout, result.stream.size(), kFastCycles) +
+         " at cycles=fixed 50000\n";
+    t += "; (a fast machine).\n";
+    return t;
+  }
+  t += "; Memory: " + std::to_string(kPictureAdaptiveTableBytes) +
+       " bytes at DS:PICTURE_ADAPTIVE_TABLE (0F000h unless the intro defines it, a multiple\n";
+  static_assert(kPictureAdaptiveTreesBytes == 132608, "the trees' size in words below");
+  t += "; of 256, before the first picture's .inc) and 132,608"
+       " bytes from the segment CS + PICTURE_ADAPTIVE_TREES\n";
+  t += "; paragraphs (1000h unless defined: the 64 KiB after the program's own), set up at each call;\n";
+  t += "; neither may overlap the stream, the dots or the palette table. A .COM checks that DOS gave it\n";
+  t += "; that memory: CS + PICTURE_ADAPTIVE_TREES + " + std::to_string(kPictureAdaptiveTreesBytes / 16) +
+       " paragraphs at most the PSP's word at 2.\n";
+  t += "; Time: " + PictureUnpackTime(result.layout, result.stream.size()) + " at DOSBox cycles=fixed 3000.\n";
+  return t;
+}
+
 }  // namespace
 
-std::size_t PictureUnpackerBytes() {
-  return kUnpackEntryBytes + PictureRoutine().code.size() + kPaletteEntryBytes;
+std::size_t PictureUnpackerBytes(PictureLayout layout) {
+  return kUnpackEntryBytes + RoutineOf(layout).code.size() + kPaletteEntryBytes;
+}
+
+std::uint16_t PictureMemoryEnd(PictureLayout layout) {
+  if (layout == PictureLayout::kMix) return static_cast<std::uint16_t>(kPictureMixTables + kPictureMixMemoryBytes / 16);
+  return static_cast<std::uint16_t>(kPictureAdaptiveTrees + kPictureAdaptiveTreesBytes / 16);
 }
 
 std::string PictureIncludeText(const PictureResult& result, const IncludeFacts& facts) {
-  const UnpackRoutine& routine = PictureRoutine();
+  const UnpackRoutine& routine = RoutineOf(result.layout);
+  const std::string paletteRoutine = PaletteRoutineOf(result.layout);
   const std::string entry = EntryLabel(facts.label);
   const std::string palette = facts.label + "_palette";
   const std::string table = palette + "_table";
@@ -81,27 +129,20 @@ std::string PictureIncludeText(const PictureResult& result, const IncludeFacts& 
   t += "; sets the DAC's 256 entries from " + table + " (at once, or after a fade of the intro's own).\n";
   t += "; " + entry + " changes AX, BX, CX, DX, SI (just past the stream), DI and the flags, and keeps BP,\n";
   t += "; SP and the segment registers; " + palette + " changes AX, CX, DX, SI and the flags.\n";
-  t += "; Stack: " + std::to_string(kPictureAdaptiveStackBytes) + " bytes with the return address.\n";
-  t += "; Memory: " + std::to_string(kPictureAdaptiveTableBytes) +
-       " bytes at DS:PICTURE_ADAPTIVE_TABLE (0F000h unless the intro defines it, a multiple\n";
-  static_assert(kPictureAdaptiveTreesBytes == 132608, "the trees' size in words below");
-  t += "; of 256, before the first picture's .inc) and 132,608"
-       " bytes from the segment CS + PICTURE_ADAPTIVE_TREES\n";
-  t += "; paragraphs (1000h unless defined: the 64 KiB after the program's own), set up at each call;\n";
-  t += "; neither may overlap the stream, the dots or the palette table. A .COM checks that DOS gave it\n";
-  t += "; that memory: CS + PICTURE_ADAPTIVE_TREES + " + std::to_string(kPictureAdaptiveTreesBytes / 16) +
-       " paragraphs at most the PSP's word at 2.\n";
-  t += "; Time: " + PictureUnpackTime(result.stream.size()) + " at DOSBox cycles=fixed 3000.\n";
+  t += "; Stack: " +
+       std::to_string(result.layout == PictureLayout::kMix ? kPictureMixStackBytes : kPictureAdaptiveStackBytes) +
+       " bytes with the return address.\n";
+  t += MemoryLines(result);
   t += "; " + table + " is in section .bss: it costs no bytes of the file (NASM -f bin puts .bss\n";
   t += "; after all the file's bytes); the .inc goes back to section .text after it.\n";
   t += ";\n";
   t += "; " + std::to_string(result.stream.size()) + " bytes of stream, " + std::to_string(result.unpackerBytes) +
-       " of code (" + std::string(routine.label) + " and picture_adaptive_palette " +
+       " of code (" + std::string(routine.label) + " and " + paletteRoutine + " " +
        std::to_string(routine.code.size()) + ", " + entry + " " + std::to_string(kUnpackEntryBytes) + ", " + palette +
        " " + std::to_string(kPaletteEntryBytes) + "):\n";
   t += "; " + std::to_string(result.WholeBytes()) +
        " bytes in all. Every picture of an intro shares one copy of the routines:\n";
-  t += "; a second .inc jumps to them instead.\n";
+  t += "; a second .inc of the same layout jumps to them instead.\n";
   t += ";\n";
   t += "\n        cpu     8086\n\n";
   t += entry + ":\n";
@@ -116,7 +157,7 @@ std::string PictureIncludeText(const PictureResult& result, const IncludeFacts& 
   t += "%endif\n\n";
   t += palette + ":\n";
   t += "        mov     si, " + table + "\n";
-  t += "        jmp     picture_adaptive_palette\n\n";
+  t += "        jmp     " + paletteRoutine + "\n\n";
   t += stream + ":\n";
   t += DataLines(result.stream);
   t += "\nsection .bss\n";
@@ -135,9 +176,9 @@ std::size_t PictureViewerTableEnd(const PictureResult& result) {
 // compare the whole with NASM's assembly of that file.
 std::vector<std::uint8_t> PictureViewerProgram(const PictureResult& result) {
   std::vector<std::uint8_t> out;
-  const auto end = static_cast<std::uint16_t>(kPictureAdaptiveTrees + kPictureAdaptiveTreesBytes / 16);
+  const std::uint16_t end = PictureMemoryEnd(result.layout);
   Append(out, {0x8C, 0xC8});  // mov ax, cs
-  out.push_back(0x05);        // add ax, the end of the trees
+  out.push_back(0x05);        // add ax, PICTURE_MEMORY_END
   AppendWord(out, end);
   Append(out, {0x3B, 0x06, 0x02, 0x00});  // cmp ax, [2]
   Append(out, {0x76, 0x0C});              // jbe room
@@ -160,7 +201,7 @@ std::vector<std::uint8_t> PictureViewerProgram(const PictureResult& result) {
   for (const char c : kNoRoom) out.push_back(static_cast<std::uint8_t>(c));
 
   // The .inc: LABEL_unpack, the routines, LABEL_palette, the stream; the table after the file.
-  const UnpackRoutine& routine = PictureRoutine();
+  const UnpackRoutine& routine = RoutineOf(result.layout);
   const std::uint16_t entryAt = Address(out);
   const auto routineAt = static_cast<std::uint16_t>(entryAt + kUnpackEntryBytes);
   const auto paletteAt = static_cast<std::uint16_t>(routineAt + routine.code.size());
@@ -173,9 +214,9 @@ std::vector<std::uint8_t> PictureViewerProgram(const PictureResult& result) {
   out.insert(out.end(), routine.code.begin(), routine.code.end());
   out.push_back(0xBE);  // mov si, table
   AppendWord(out, tableAt);
-  // jmp short picture_adaptive_palette: back from the end of these 5 bytes.
+  // jmp short to the palette routine: back from the end of these 5 bytes.
   const auto back = static_cast<std::uint8_t>(
-      static_cast<std::uint16_t>(routineAt + kPictureAdaptivePaletteEntry - (paletteAt + kPaletteEntryBytes)) & 0xFF);
+      static_cast<std::uint16_t>(routineAt + PaletteEntryOf(result.layout) - (paletteAt + kPaletteEntryBytes)) & 0xFF);
   Append(out, {0xEB, back});
   out.insert(out.end(), result.stream.begin(), result.stream.end());
 

@@ -403,6 +403,10 @@ int RunSet(const Options& options, const OutputNames& names) {
       Problem(input.name, PictureOptionProblem(options, options.inputs.size()));
       return kExitUsage;
     }
+    if (const std::string problem = TextOptionProblem(options); !problem.empty()) {
+      Problem(input.name, "is a text screen: " + problem);
+      return kExitUsage;
+    }
     std::vector<std::uint8_t> rows;
     if (options.allRows || options.lastRow > 0) {
       const TallScreen tall = options.lastRow > 0 ? RowsOfInput(input.kind, content, options.firstRow, options.lastRow)
@@ -495,8 +499,8 @@ int RunSet(const Options& options, const OutputNames& names) {
   return WriteWithReport(options, outputs, report);
 }
 
-// A VGA picture: its one layout, its report, its .inc, with --com its viewer and with --png its
-// picture as the VGA shows it.
+// A VGA picture: its layouts, the one asked for or the default's choice, its report, its .inc,
+// with --com its viewer and with --png its picture as the VGA shows it.
 int RunPicture(const Options& options, const OutputNames& names, std::span<const std::uint8_t> content,
                vga_picture::PictureKind kind) {
   const std::string name = InputName(options.input);
@@ -509,18 +513,39 @@ int RunPicture(const Options& options, const OutputNames& names, std::span<const
     Problem(name, input.fault);
     return kExitNotAScreen;
   }
-  const std::optional<PictureResult> result = PackVgaPicture(input.picture);
-  if (!result) {
-    Problem(name, "the picture packer refused the picture; nothing written");
-    return kExitCheckFailed;
+  // Every layout is packed (each in well under the 10 s a picture may take) and checked before
+  // anything is written.
+  std::vector<PictureResult> results;
+  for (const PictureLayout layout : kPictureLayouts) {
+    std::optional<PictureResult> result = PackVgaPicture(input.picture, layout);
+    if (!result) {
+      Problem(name, "the " + std::string(PictureLayoutName(layout)) + " picture packer refused the picture; nothing written");
+      return kExitCheckFailed;
+    }
+    results.push_back(std::move(*result));
   }
+  const std::optional<PictureLayout> asked = PictureLayoutFromName(options.layoutName);
+  const PictureResult* chosen = DefaultPictureChoice(results);
+  if (asked || chosen == nullptr)
+    chosen = &results[static_cast<std::size_t>(asked.value_or(PictureLayout::kAdaptive))];
   std::string report = PictureReportLines(name, kind, options.pictureKind ? "as asked" : "by its content",
-                                          input.picture, *result);
-  if (const std::string fault = VerifyPicture(*result, input.picture); !fault.empty()) {
-    Say(options, report);
-    Problem(name, "the packed picture does not unpack to the picture (" + fault + "); nothing written");
-    return kExitCheckFailed;
+                                          input.picture, results, *chosen, asked.has_value());
+  for (const PictureResult& r : results) {
+    if (!r.fits) continue;
+    if (const std::string fault = VerifyPicture(r, input.picture); !fault.empty()) {
+      Say(options, report);
+      Problem(name, "the packed picture (" + std::string(PictureLayoutName(r.layout)) +
+                        ") does not unpack to the picture (" + fault + "); nothing written");
+      return kExitCheckFailed;
+    }
   }
+  if (!chosen->fits) {
+    Say(options, report + "nothing written\n");
+    Problem(name, "the " + std::string(PictureLayoutName(chosen->layout)) + " layout does not fit the picture (" +
+                      chosen->whyNot + "); nothing written");
+    return kExitDoesNotFit;
+  }
+  const PictureResult* result = chosen;
   if (options.com && PictureViewerTableEnd(*result) > kPictureViewerEnd) {
     Say(options, report + "nothing written\n");
     Problem(name, "the viewer with its palette table would end at offset " +
@@ -576,6 +601,10 @@ int Run(const Options& options) {
   if (const int code = ReadPiece(options, options.input, content, input, sauce)) return code;
   if (const vga_picture::PictureKind kind = PictureKindOf(options, content); kind != vga_picture::PictureKind::kUnknown)
     return RunPicture(options, names, content, kind);
+  if (const std::string problem = TextOptionProblem(options); !problem.empty()) {
+    Problem(input.name, "is a text screen: " + problem);
+    return kExitUsage;
+  }
   // A text screen's picture needs the font: without it nothing is written.
   screen_png::FontLoad font;
   if (!options.png.empty()) {

@@ -64,6 +64,14 @@ inline constexpr std::size_t kPictureAdaptiveTreesBytes = 132608;
 inline constexpr std::uint16_t kPictureAdaptiveTable = 0xF000;
 inline constexpr std::size_t kPictureAdaptiveTableBytes = 768;
 inline constexpr std::size_t kPictureAdaptiveStackBytes = 20;
+// picture_mix_unpack and, behind it, picture_mix_palette (at kPictureMixPaletteEntry), the
+// routines of a VGA picture in the mix layout; with what their header states: the memory of their
+// tables (from CS + kPictureMixTables paragraphs) and their stack.
+const UnpackRoutine& PictureMixRoutine();
+inline constexpr std::size_t kPictureMixPaletteEntry = 888;
+inline constexpr std::uint16_t kPictureMixTables = 0x1000;
+inline constexpr std::size_t kPictureMixMemoryBytes = 262144 + 17664;
+inline constexpr std::size_t kPictureMixStackBytes = 18;
 // The routines of the layout in the order they stand in the .inc and the .COM: the decoding
 // routine, and for segments varnox_unpack_segments after it (its machine code is what NASM
 // makes of it directly behind varnox_unpack_stride2, whose call it holds).
@@ -118,5 +126,6 @@ extern const std::string_view kScreenLzUnpackSource;
 extern const std::string_view kScreenModelUnpackSource;
 extern const std::string_view kScreenAdaptiveUnpackSource;
 extern const std::string_view kPictureAdaptiveUnpackSource;
+extern const std::string_view kPictureMixUnpackSource;
 
 }  // namespace scrpack

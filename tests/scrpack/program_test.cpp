@@ -79,7 +79,7 @@ const UsageCase kUsageCases[] = {
     {"UnknownOption", {"--frobnicate", "art.ans"}, "unknown option '--frobnicate'"},
     {"OutputWithoutValue", {"art.ans", "-o"}, "option -o needs a value"},
     {"OutputFolder", {"art.ans", "-o", "out/"}, "-o takes a name without its extension, not a folder ('out/')"},
-    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments, lz, model, adaptive or auto)"},
+    {"UnknownLayout", {"art.ans", "--layout=columns"}, "unknown layout 'columns' (interleaved, planes, segments, lz, model, adaptive or auto; of a VGA picture adaptive or mix)"},
     {"UnknownKind", {"-i", "gif", "art.ans"}, "unknown input kind 'gif' (ansi, raw, listing, png, pcx or auto)"},
     {"NoBlinkWithoutCom", {"--no-blink", "art.ans"}, "--no-blink changes only the viewer and the picture: give --com or --png too"},
     {"PngWithoutValue", {"art.ans", "--png"}, "option --png needs a value"},
