@@ -50,18 +50,19 @@ std::optional<PictureResult> PackVgaPicture(const vga_picture::Picture& picture,
     if (!packed.ok) return std::nullopt;
     result.stream = std::move(packed.stream);
     result.colours = packed.colours;
-    // The routine reads the stream from one segment, beside the code and the palette table.
-    if (result.stream.size() > vga_picture::kDots) {
-      result.fits = false;
-      result.whyNot = "its stream of " + std::to_string(result.stream.size()) + " bytes is more than the " +
-                      std::to_string(vga_picture::kDots) + " dots";
-    }
-    return result;
+  } else {
+    picture_adaptive::PackedPicture packed = picture_adaptive::PackPicture(picture.pixels, dac);
+    if (!packed.ok) return std::nullopt;
+    result.stream = std::move(packed.stream);
+    result.colours = packed.colours;
   }
-  picture_adaptive::PackedPicture packed = picture_adaptive::PackPicture(picture.pixels, dac);
-  if (!packed.ok) return std::nullopt;
-  result.stream = std::move(packed.stream);
-  result.colours = packed.colours;
+  // Each routine reads the stream from one segment, beside the code and the palette table (the
+  // adaptive stream of noise is some 67 KB).
+  if (result.stream.size() > vga_picture::kDots) {
+    result.fits = false;
+    result.whyNot = "its stream of " + std::to_string(result.stream.size()) + " bytes is more than the " +
+                    std::to_string(vga_picture::kDots) + " dots";
+  }
   return result;
 }
 
@@ -237,9 +238,11 @@ std::string PictureReportLines(const std::string& inputName, vga_picture::Pictur
          std::to_string(r.WholeBytes()) + " bytes\n";
     times.push_back(std::string(PictureLayoutName(r.layout)) + " " + BothTimes(r));
   }
-  t += "unpacking a picture at DOSBox cycles=fixed 3000: ";
-  for (std::size_t k = 0; k < times.size(); ++k) t += (k == 0 ? "" : ", ") + times[k];
-  t += "\n";
+  if (!times.empty()) {
+    t += "unpacking a picture at DOSBox cycles=fixed 3000: ";
+    for (std::size_t k = 0; k < times.size(); ++k) t += (k == 0 ? "" : ", ") + times[k];
+    t += "\n";
+  }
   // A layout asked for that does not fit: its line says why, and nothing is chosen.
   if (!chosen.fits) return t;
   t += NoteLine(results, chosen, forced);

@@ -526,8 +526,8 @@ int RunPicture(const Options& options, const OutputNames& names, std::span<const
   }
   const std::optional<PictureLayout> asked = PictureLayoutFromName(options.layoutName);
   const PictureResult* chosen = DefaultPictureChoice(results);
-  if (asked || chosen == nullptr)
-    chosen = &results[static_cast<std::size_t>(asked.value_or(PictureLayout::kAdaptive))];
+  const bool noneFits = chosen == nullptr;
+  if (asked || noneFits) chosen = &results[static_cast<std::size_t>(asked.value_or(PictureLayout::kAdaptive))];
   std::string report = PictureReportLines(name, kind, options.pictureKind ? "as asked" : "by its content",
                                           input.picture, results, *chosen, asked.has_value());
   for (const PictureResult& r : results) {
@@ -541,8 +541,12 @@ int RunPicture(const Options& options, const OutputNames& names, std::span<const
   }
   if (!chosen->fits) {
     Say(options, report + "nothing written\n");
-    Problem(name, "the " + std::string(PictureLayoutName(chosen->layout)) + " layout does not fit the picture (" +
-                      chosen->whyNot + "); nothing written");
+    if (noneFits && !asked)
+      Problem(name, "no layout fits the picture (each stream is more than its " + std::to_string(vga_picture::kDots) +
+                        " dots); nothing written");
+    else
+      Problem(name, "the " + std::string(PictureLayoutName(chosen->layout)) + " layout does not fit the picture (" +
+                        chosen->whyNot + "); nothing written");
     return kExitDoesNotFit;
   }
   const PictureResult* result = chosen;

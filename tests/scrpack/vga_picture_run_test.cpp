@@ -214,9 +214,10 @@ TEST(VgaPictureRun, AMadePcxGivesItsReportByteForByteInEachLayout) {
   ExpectIncludeGives(mixInc, "MIX", picture.pixels, palette, "mix");
 }
 
-// Noise of 256 colours: the mix stream is longer than the dots, more than its routine reads from
-// one segment. The default leaves it out and says why; -l mix ends with exit 4 and writes nothing.
-TEST(VgaPictureRun, NoiseDoesNotFitTheMixLayout) {
+// Noise of 256 colours: each stream is longer than the dots, more than its routine reads from one
+// segment. -l mix ends with exit 4 and writes nothing, and so does the default, each line saying
+// why.
+TEST(VgaPictureRun, NoiseFitsNoLayout) {
   ScratchDir dir;
   vga_picture::Picture noise = picture_files::Pattern(256);
   std::uint32_t state = 12345;
@@ -230,10 +231,10 @@ TEST(VgaPictureRun, NoiseDoesNotFitTheMixLayout) {
   const std::string line = ReportLine(mix.out, "layout mix: ");
   EXPECT_TRUE(line.starts_with("layout mix: does not fit (its stream of ")) << mix.out;
   EXPECT_TRUE(line.ends_with(" bytes is more than the 64000 dots)")) << mix.out;
-  const std::string times = ReportLine(mix.out, "unpacking a picture at DOSBox cycles=fixed 3000: ");
-  EXPECT_TRUE(times.starts_with("unpacking a picture at DOSBox cycles=fixed 3000: adaptive about ")) << mix.out;
-  EXPECT_EQ(times.find("mix"), std::string::npos) << mix.out;
-  EXPECT_TRUE(mix.out.ends_with("\n" + line + "\n" + times + "\nnothing written\n")) << mix.out;
+  const std::string adaptive = ReportLine(mix.out, "layout adaptive: ");
+  EXPECT_TRUE(adaptive.starts_with("layout adaptive: does not fit (its stream of ")) << mix.out;
+  EXPECT_EQ(ReportLine(mix.out, "unpacking a picture"), "") << mix.out;
+  EXPECT_TRUE(mix.out.ends_with("\n" + adaptive + "\n" + line + "\nnothing written\n")) << mix.out;
   EXPECT_EQ(mix.err, "scrpack: noise.pcx: the mix layout does not fit the picture (" +
                          line.substr(std::string("layout mix: does not fit (").size(),
                                      line.size() - std::string("layout mix: does not fit (").size() - 1) +
@@ -241,13 +242,11 @@ TEST(VgaPictureRun, NoiseDoesNotFitTheMixLayout) {
   EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"noise.pcx"});
 
   const auto r = RunScrpack(dir.path(), {"noise.pcx"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReportLine(r.out, "layout mix: "), line);
-  EXPECT_EQ(ReportLine(r.out, "note: "), "") << r.out;
-  EXPECT_EQ(ReportLine(r.out, "unpacking a picture at DOSBox cycles=fixed 3000: "), times);
-  EXPECT_TRUE(ReportLine(r.out, "chosen: ").starts_with("chosen: adaptive (")) << r.out;
-  ExpectIncludeGives(ReadText(dir.path() / "noise.inc"), "noise", noise.pixels,
-                     Bytes(noise.palette.begin(), noise.palette.end()));
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_EQ(r.out, mix.out);
+  EXPECT_EQ(r.err, "scrpack: noise.pcx: no layout fits the picture (each stream is more than its 64000 dots); "
+                   "nothing written\n");
+  EXPECT_EQ(FolderListing(dir.path()), std::vector<std::string>{"noise.pcx"});
 }
 
 // A PNG of the made picture, as IndexedPng writes it.
