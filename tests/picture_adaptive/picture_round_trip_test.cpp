@@ -20,14 +20,6 @@ using picture_adaptive_test::TestPicture;
 
 const std::filesystem::path kSourceRoot = PICTURE_ADAPTIVE_SOURCE_ROOT;
 
-std::vector<TestPicture> AllPictures() {
-  std::vector<TestPicture> pictures = picture_adaptive_test::MadePictures();
-  std::vector<TestPicture> shared = picture_adaptive_test::SharedPictures(kSourceRoot);
-  if (shared.empty()) pictures.push_back({"shared_pictures", {}, {}});  // skipped: none beside the clone
-  pictures.insert(pictures.end(), shared.begin(), shared.end());
-  return pictures;
-}
-
 class PictureRoundTrip : public ::testing::TestWithParam<TestPicture> {};
 
 TEST_P(PictureRoundTrip, UnpacksToThePictureAndItsUsedPalette) {
@@ -39,15 +31,12 @@ TEST_P(PictureRoundTrip, UnpacksToThePictureAndItsUsedPalette) {
   const UnpackedPicture back = UnpackPicture(packed.stream);
   ASSERT_EQ(back.fault, UnpackFault::kNone) << FaultText(back);
   EXPECT_EQ(back.pixels, picture.pixels);
-  std::vector<bool> used(kColours);
-  for (const std::uint8_t v : picture.pixels) used[v] = true;
-  for (std::size_t at = 0; at < kPaletteBytes; ++at)
-    ASSERT_EQ(back.palette[at], used[at / 3] ? picture.palette[at] : 0) << "palette byte " << at;
+  EXPECT_EQ(picture_adaptive_test::PaletteDifference(picture, back.palette), -1) << "the first palette byte that differs";
   EXPECT_EQ(back.consumed, packed.stream.size());
   EXPECT_EQ(PackPicture(picture.pixels, picture.palette).stream, packed.stream) << "packing again differs";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, PictureRoundTrip, ::testing::ValuesIn(AllPictures()),
+INSTANTIATE_TEST_SUITE_P(Pictures, PictureRoundTrip, ::testing::ValuesIn(picture_adaptive_test::AllPictures(kSourceRoot)),
                          [](const auto& param) { return param.param.name; });
 
 TEST(PicturePack, OneColourTakesAFewBytes) {

@@ -100,4 +100,20 @@ std::vector<TestPicture> SharedPictures(const std::filesystem::path& root) {
   return pictures;
 }
 
+std::vector<TestPicture> AllPictures(const std::filesystem::path& root) {
+  std::vector<TestPicture> pictures = MadePictures();
+  std::vector<TestPicture> shared = SharedPictures(root);
+  if (shared.empty()) pictures.push_back({"shared_pictures", {}, {}});
+  pictures.insert(pictures.end(), shared.begin(), shared.end());
+  return pictures;
+}
+
+long PaletteDifference(const TestPicture& picture, const Bytes& palette) {
+  std::vector<bool> used(256);
+  for (const std::uint8_t v : picture.pixels) used[v] = true;
+  for (std::size_t at = 0; at < picture.palette.size(); ++at)
+    if (at >= palette.size() || palette[at] != (used[at / 3] ? picture.palette[at] : 0)) return static_cast<long>(at);
+  return palette.size() == picture.palette.size() ? -1 : static_cast<long>(picture.palette.size());
+}
+
 }  // namespace picture_adaptive_test

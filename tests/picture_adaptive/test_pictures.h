@@ -28,5 +28,12 @@ std::filesystem::path SharedPictureFolder(const std::filesystem::path& root);
 // Every NAME.raw with its NAME.pal there (the palette's 8-bit values taken to 6), by name; none
 // when the folder is missing.
 std::vector<TestPicture> SharedPictures(const std::filesystem::path& root);
+// The made pictures and then the real ones; when there are none of those, in their place one
+// named "shared_pictures" with no pixels, for a test to skip.
+std::vector<TestPicture> AllPictures(const std::filesystem::path& root);
+
+// The offset of the first palette byte an unpacker gave other than the picture's (its used
+// entries' colours, 0 for every entry the pixels leave out), or -1 when there is none.
+long PaletteDifference(const TestPicture& picture, const Bytes& palette);
 
 }  // namespace picture_adaptive_test
