@@ -37,7 +37,9 @@ TEST(Program, HelpAndVersion) {
     const auto r = RunScrpack(dir.path(), {option});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.starts_with("Usage: scrpack [options] INPUT\n")) << r.out;
-    EXPECT_NE(r.out.find("  4  the layout asked for does not fit the screen; nothing is written\n"), std::string::npos);
+    EXPECT_NE(r.out.find("  4  the layout asked for does not fit the screen (or no layout fits a picture);\n"
+                         "     nothing is written\n"),
+              std::string::npos);
     for (const std::string layout : {"interleaved", "planes", "segments", "lz", "model", "adaptive"})
       EXPECT_NE(r.out.find("\n                       " + layout + std::string(13 - layout.size(), ' ')), std::string::npos)
           << "--help lists the layout " << layout;
