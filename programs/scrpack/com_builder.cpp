@@ -4,25 +4,13 @@
 
 #include <string_view>
 
+#include "com_bytes.h"
 #include "layout_table.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
 namespace {
 
-constexpr std::uint16_t kComOrigin = 0x100;
-
-void Append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
-  for (const std::uint8_t b : bytes) out.push_back(b);
-}
-
-void Append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& bytes) {
-  out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-std::uint16_t Address(const std::vector<std::uint8_t>& out) {
-  return static_cast<std::uint16_t>(kComOrigin + out.size());
-}
 
 // The call at offset callAt of the program is to target.
 void SetCall(std::vector<std::uint8_t>& out, std::size_t callAt, std::uint16_t target) {

@@ -19,16 +19,6 @@ std::string Hex(std::uint8_t v) {
   return std::string("0") + kDigits[v >> 4] + kDigits[v & 15] + "h";
 }
 
-std::string DataLines(const std::vector<std::uint8_t>& bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    text += i % 16 == 0 ? "        db      " : ",";
-    text += Hex(bytes[i]);
-    if (i % 16 == 15 || i + 1 == bytes.size()) text += "\n";
-  }
-  return text;
-}
-
 std::string StreamLabel(const std::string& label, const PackedStream& s, const char* what) {
   return label + "_" + (s.labelPart.empty() ? "" : std::string(s.labelPart) + "_") + what;
 }
@@ -217,6 +207,16 @@ bool IsPlainLabel(std::string_view label) {
   for (const char c : label)
     if (!IsLabelCharacter(c)) return false;
   return !GivesRoutineName(label);
+}
+
+std::string DataLines(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text += i % 16 == 0 ? "        db      " : ",";
+    text += Hex(bytes[i]);
+    if (i % 16 == 15 || i + 1 == bytes.size()) text += "\n";
+  }
+  return text;
 }
 
 bool GivesRoutineName(std::string_view label) {

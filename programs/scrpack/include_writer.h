@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "layout_packer.h"
 
@@ -17,11 +18,12 @@ namespace scrpack {
 std::string LabelFromBaseName(std::string_view baseName);
 // A label given by the user must be a plain NASM name: a letter or "_", then letters, digits
 // and "_"; and not one whose LABEL_unpack would be a routine's own name ("varnox", "screen_lz",
-// "screen_model", "screen_adaptive",
-// "picture_adaptive").
+// "screen_model", "screen_adaptive", "picture_adaptive", "picture_mix").
 bool IsPlainLabel(std::string_view label);
 // Whether LABEL_unpack is the name of one of the layouts' routines.
 bool GivesRoutineName(std::string_view label);
+// Bytes as the .inc's data lines: 16 a line, "        db      0ABh,...".
+std::string DataLines(const std::vector<std::uint8_t>& bytes);
 
 struct IncludeFacts {
   std::string fileName;   // the .inc's own name, for its first line

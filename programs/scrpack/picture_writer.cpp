@@ -5,51 +5,18 @@
 
 #include <string_view>
 
+#include "com_bytes.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
 namespace {
 
-constexpr std::uint16_t kComOrigin = 0x100;
 // mov si, stream / mov bx, table; and mov si, table / jmp short to the layout's palette routine.
 constexpr std::size_t kUnpackEntryBytes = 6;
 constexpr std::size_t kPaletteEntryBytes = 5;
 // NASM -f bin starts .bss at a multiple of 4 after the file's bytes.
 constexpr std::size_t kBssAlignment = 4;
 constexpr std::string_view kNoRoom = "Not enough memory for the unpacker of the picture.\r\n$";
-
-std::string Hex(std::uint8_t v) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  return std::string("0") + kDigits[v >> 4] + kDigits[v & 15] + "h";
-}
-
-std::string DataLines(const std::vector<std::uint8_t>& bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    text += i % 16 == 0 ? "        db      " : ",";
-    text += Hex(bytes[i]);
-    if (i % 16 == 15 || i + 1 == bytes.size()) text += "\n";
-  }
-  return text;
-}
-
-void Append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
-  for (const std::uint8_t b : bytes) out.push_back(b);
-}
-
-void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t w) {
-  out.push_back(static_cast<std::uint8_t>(w & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(w >> 8));
-}
-
-std::uint16_t Address(const std::vector<std::uint8_t>& out) {
-  return static_cast<std::uint16_t>(kComOrigin + out.size());
-}
-
-void SetWord(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t w) {
-  out[at] = static_cast<std::uint8_t>(w & 0xFF);
-  out[at + 1] = static_cast<std::uint8_t>(w >> 8);
-}
 
 std::size_t ViewerStartBytes() {
   return 2 + 3 + 4 + 2 + 3 + 4 + 5 + 5 + 5 + 1 + 3 + 3 + 4 + 5 + 1 + kNoRoom.size();

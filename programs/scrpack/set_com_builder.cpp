@@ -8,13 +8,12 @@
 #include <string_view>
 
 #include "com_builder.h"
+#include "com_bytes.h"
 #include "layout_table.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
 namespace {
-
-constexpr std::uint16_t kComOrigin = 0x100;
 
 constexpr std::array<std::uint8_t, 0xC5> kViewerCode = {
     0x8C, 0xCB,  // 0000h mov bx, cs
@@ -119,15 +118,6 @@ constexpr std::size_t kEntryBytes = 5;
 // The rows of a set fill at most the 64000 bytes of one segment.
 constexpr std::size_t kLargestSetRows = 400;
 
-void SetWord(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value) {
-  out[at] = static_cast<std::uint8_t>(value & 0xFF);
-  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
 
 }  // namespace
 

@@ -8,13 +8,12 @@
 #include <string_view>
 
 #include "com_builder.h"
+#include "com_bytes.h"
 #include "layout_table.h"
 #include "unpacker_code.h"
 
 namespace scrpack {
 namespace {
-
-constexpr std::uint16_t kComOrigin = 0x100;
 
 constexpr std::array<std::uint8_t, 0x140> kViewerCode = {
     0x8C, 0xCB,  // 0000h mov bx, cs
@@ -168,10 +167,6 @@ constexpr std::size_t kTopLastAt[] = {0xB6, 0xF2, 0xFC, 0x101};  // TOP_LAST
 
 constexpr char kNoRoom[] = "Not enough memory for the rows of the piece.\r\n$";
 
-void SetWord(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value) {
-  out[at] = static_cast<std::uint8_t>(value & 0xFF);
-  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 }  // namespace
 
